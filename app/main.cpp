@@ -1,0 +1,29 @@
+// glowshot: parses the command line and runs the game.
+#include <cstdio>
+#include <exception>
+
+#include "CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = Glowshot::ParseCommandLine(args, error);
+    if (!cl) {
+        std::fprintf(stderr, "glowshot: %s\n\n%s", error.c_str(), Glowshot::Usage().c_str());
+        return 2;
+    }
+    if (cl->showHelp) {
+        std::fputs(Glowshot::Usage().c_str(), stdout);
+        return 0;
+    }
+    try {
+        Engine::Runtime runtime(cl->options);
+        return runtime.Run();
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+        std::fprintf(stderr, "glowshot: could not start: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,151 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/Resources.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace Engine {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& label, const std::string& reason) {
+    throw FormatException("Cannot read audio clip '" + label + "': " + reason);
+}
+
+bool HasPrefix(const std::vector<unsigned char>& bytes, const char* magic) {
+    std::size_t n = std::strlen(magic);
+    return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+}
+
+std::shared_ptr<AudioClipData> DecodeWav(const std::vector<unsigned char>& bytes, const std::string& label) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) Fail(label, SDL_GetError());
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) Fail(label, std::string("not a readable WAV file (") + SDL_GetError() + ")");
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, [](Uint8* p) { SDL_FreeWAV(p); });
+    if (spec.channels < 1 || spec.channels > 2) Fail(label, "only mono and stereo clips are supported, found " + std::to_string(spec.channels) + " channels");
+    if (spec.freq < 1000 || spec.freq > 192000) Fail(label, "unsupported sample rate " + std::to_string(spec.freq));
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0)
+        Fail(label, std::string("cannot convert its sample format (") + SDL_GetError() + ")");
+    std::vector<Uint8> work(std::size_t(length) * std::size_t(std::max(1, cvt.len_mult)));
+    if (length > 0) std::memcpy(work.data(), buffer, length);
+    cvt.buf = work.data();
+    cvt.len = int(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) Fail(label, std::string("cannot convert its sample format (") + SDL_GetError() + ")");
+    int converted = cvt.needed ? cvt.len_cvt : int(length);
+
+    auto data = std::make_shared<AudioClipData>();
+    data->channels = spec.channels;
+    data->frequency = spec.freq;
+    std::size_t count = std::size_t(converted) / sizeof(float);
+    count -= count % std::size_t(spec.channels);
+    data->samples.resize(count);
+    if (count) std::memcpy(data->samples.data(), work.data(), count * sizeof(float));
+    return data;
+}
+
+std::shared_ptr<AudioClipData> DecodeOgg(const std::vector<unsigned char>& bytes, const std::string& label) {
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+    if (!vorbis) Fail(label, "not a readable OGG Vorbis stream (decoder error " + std::to_string(error) + ")");
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> owned(vorbis, [](stb_vorbis* v) { stb_vorbis_close(v); });
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    if (info.channels < 1 || info.channels > 2) Fail(label, "only mono and stereo clips are supported, found " + std::to_string(info.channels) + " channels");
+    auto data = std::make_shared<AudioClipData>();
+    data->channels = info.channels;
+    data->frequency = int(info.sample_rate);
+    unsigned int expected = stb_vorbis_stream_length_in_samples(vorbis);
+    if (expected > 0 && expected < (1u << 26)) data->samples.reserve(std::size_t(expected) * std::size_t(info.channels));
+    std::vector<float> block(4096 * std::size_t(info.channels));
+    for (;;) {
+        int frames = stb_vorbis_get_samples_float_interleaved(vorbis, info.channels, block.data(), int(block.size()));
+        if (frames <= 0) break;
+        data->samples.insert(data->samples.end(), block.begin(), block.begin() + std::ptrdiff_t(frames) * info.channels);
+    }
+    if (data->samples.empty()) Fail(label, "the stream holds no audio");
+    return data;
+}
+
+}  // namespace
+
+AudioClip::AudioClip() : _data(std::make_shared<AudioClipData>()) {}
+AudioClip::~AudioClip() = default;
+
+float AudioClip::Length() const {
+    return _data->frequency > 0 ? float(double(Samples()) / double(_data->frequency)) : 0.0f;
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadFromMemory(const std::vector<unsigned char>& bytes, const std::string& label) {
+    std::shared_ptr<AudioClipData> data;
+    if (HasPrefix(bytes, "RIFF"))
+        data = DecodeWav(bytes, label);
+    else if (HasPrefix(bytes, "OggS"))
+        data = DecodeOgg(bytes, label);
+    else
+        Fail(label, bytes.empty() ? "the file is empty" : "neither a WAV nor an OGG file");
+    auto clip = std::make_unique<AudioClip>();
+    clip->_data = std::move(data);
+    clip->SetName(std::filesystem::path(label).stem().string());
+    return clip;
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail(path, "the file cannot be opened");
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromMemory(bytes, path);
+}
+
+std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int channels, int frequency) {
+    if (frames < 0 || channels < 1 || channels > 2 || frequency < 1)
+        throw ArgumentException("AudioClip.Create: frames must be >= 0, channels 1 or 2 and frequency > 0.");
+    auto clip = std::make_unique<AudioClip>();
+    clip->_data->channels = channels;
+    clip->_data->frequency = frequency;
+    clip->_data->samples.assign(std::size_t(frames) * std::size_t(channels), 0.0f);
+    clip->SetName(std::move(name));
+    return clip;
+}
+
+bool AudioClip::SetData(const std::vector<float>& interleaved, int offsetFrames) {
+    if (offsetFrames < 0) return false;
+    std::size_t start = std::size_t(offsetFrames) * std::size_t(_data->channels);
+    if (start + interleaved.size() > _data->samples.size()) return false;
+    // Voices hold the old block; copy on write so a playing voice never sees a half-written one.
+    auto next = std::make_shared<AudioClipData>(*_data);
+    std::copy(interleaved.begin(), interleaved.end(), next->samples.begin() + std::ptrdiff_t(start));
+    _data = std::move(next);
+    return true;
+}
+
+ENGINE_ASSET(AudioClip)
+
+namespace {
+std::unique_ptr<Object> LoadClipResource(const std::string& fullPath, const std::string& resourcePath) {
+    auto clip = AudioClip::LoadFromFile(fullPath);
+    clip->SetResourcePath(resourcePath);
+    return clip;
+}
+[[maybe_unused]] const bool clipLoadersRegistered = [] {
+    Resources::RegisterLoader(".wav", LoadClipResource);
+    Resources::RegisterLoader(".ogg", LoadClipResource);
+    return true;
+}();
+}  // namespace
+
+}  // namespace Engine

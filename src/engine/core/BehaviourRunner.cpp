@@ -1,0 +1,109 @@
+#include "engine/core/BehaviourRunner.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+
+namespace Engine {
+namespace {
+struct RunnerState {
+    std::vector<Behaviour*> running;  // nullptr marks a removed entry until compaction
+    std::vector<Behaviour*> pendingStart;
+    int iterating = 0;
+    bool needsCompaction = false;
+};
+RunnerState& State() {
+    static RunnerState s;
+    return s;
+}
+
+void Compact() {
+    auto& s = State();
+    if (s.iterating || !s.needsCompaction) return;
+    std::erase(s.running, nullptr);
+    for (std::size_t i = 0; i < s.running.size(); ++i) s.running[i]->runnerIndex = static_cast<std::int64_t>(i);
+    s.needsCompaction = false;
+}
+
+template <class Fn>
+void Walk(Fn&& fn) {
+    auto& s = State();
+    ++s.iterating;
+    // Behaviours that join during the walk wait for the next one.
+    std::size_t count = s.running.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = s.running[i];
+        if (b) fn(*b);
+    }
+    --s.iterating;
+    Compact();
+}
+}  // namespace
+
+void BehaviourRunner::Add(Behaviour* b) {
+    auto& s = State();
+    if (b->runnerIndex >= 0) return;
+    b->runnerIndex = static_cast<std::int64_t>(s.running.size());
+    s.running.push_back(b);
+    if (!b->HasStarted()) s.pendingStart.push_back(b);
+}
+
+void BehaviourRunner::Remove(Behaviour* b) {
+    auto& s = State();
+    if (b->runnerIndex < 0) return;
+    s.running[static_cast<std::size_t>(b->runnerIndex)] = nullptr;
+    b->runnerIndex = -1;
+    s.needsCompaction = true;
+    if (!b->HasStarted()) std::replace(s.pendingStart.begin(), s.pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+    Compact();
+}
+
+void BehaviourRunner::RunStarts() {
+    auto& s = State();
+    while (!s.pendingStart.empty()) {
+        auto batch = std::move(s.pendingStart);
+        s.pendingStart.clear();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Behaviour* b = batch[i];
+            if (!b || b->HasStarted()) continue;
+            // A behaviour removed while this batch runs is nulled in pendingStart, not in the batch.
+            if (b->runnerIndex < 0) continue;
+            b->MarkStarted();
+            SafeInvoke([&] { b->Start(); });
+        }
+    }
+}
+
+void BehaviourRunner::RunFixedUpdate() {
+    Walk([](Behaviour& b) {
+        if (b.HasStarted()) SafeInvoke([&] { b.FixedUpdate(); });
+    });
+}
+void BehaviourRunner::RunUpdate() {
+    Walk([](Behaviour& b) {
+        if (b.HasStarted()) SafeInvoke([&] { b.Update(); });
+    });
+}
+void BehaviourRunner::RunLateUpdate() {
+    Walk([](Behaviour& b) {
+        if (b.HasStarted()) SafeInvoke([&] { b.LateUpdate(); });
+    });
+}
+void BehaviourRunner::ForEach(const std::function<void(Behaviour&)>& fn) {
+    Walk([&](Behaviour& b) { SafeInvoke([&] { fn(b); }); });
+}
+std::size_t BehaviourRunner::Count() {
+    auto& s = State();
+    return static_cast<std::size_t>(std::count_if(s.running.begin(), s.running.end(), [](Behaviour* b) { return b != nullptr; }));
+}
+void BehaviourRunner::Reset() {
+    auto& s = State();
+    for (Behaviour* b : s.running)
+        if (b) b->runnerIndex = -1;
+    s.running.clear();
+    s.pendingStart.clear();
+    s.needsCompaction = false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,148 @@
+#include "engine/core/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace Engine {
+namespace {
+constexpr int KeyCount = static_cast<int>(KeyCode::Count);
+struct PendingTouch {
+    TouchPhase phase;
+    Vector2 position;
+    bool began = false;
+    bool ended = false;
+};
+struct InputState {
+    std::array<bool, KeyCount> held{}, down{}, up{};
+    std::array<bool, KeyCount> fedHeld{}, fedDown{}, fedUp{};
+    std::string text, fedText;
+    Vector2 mouse{0, 0};
+    std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
+    std::array<bool, 3> fedMouseHeld{}, fedMouseDown{}, fedMouseUp{};
+    std::map<int, PendingTouch> fedTouches;  // events since the last frame, merged per finger
+    std::map<int, Touch> activeTouches;      // fingers that are down
+    std::vector<Touch> touches;              // this frame's report
+    std::vector<Touch> reported;             // what callers see (first only without multi-touch)
+    bool multiTouch = true;
+};
+InputState& S() {
+    static InputState s;
+    return s;
+}
+int Index(KeyCode k) { return std::clamp(static_cast<int>(k), 0, KeyCount - 1); }
+}  // namespace
+
+bool Input::GetKey(KeyCode k) { return S().held[Index(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return S().down[Index(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return S().up[Index(k)]; }
+bool Input::AnyKey() { return std::any_of(S().held.begin(), S().held.end(), [](bool b) { return b; }) || S().mouseHeld[0]; }
+bool Input::AnyKeyDown() { return std::any_of(S().down.begin(), S().down.end(), [](bool b) { return b; }) || S().mouseDown[0]; }
+const std::string& Input::InputString() { return S().text; }
+
+Vector2 Input::MousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
+
+int Input::TouchCount() { return static_cast<int>(S().reported.size()); }
+Touch Input::GetTouch(int index) {
+    auto& r = S().reported;
+    if (index < 0 || index >= static_cast<int>(r.size())) return Touch{};
+    return r[index];
+}
+const std::vector<Touch>& Input::Touches() { return S().reported; }
+bool Input::MultiTouchEnabled() { return S().multiTouch; }
+void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
+
+void Input::FeedKey(KeyCode key, bool down) {
+    auto& s = S();
+    int i = Index(key);
+    if (down && !s.fedHeld[i]) s.fedDown[i] = true;
+    if (!down && s.fedHeld[i]) s.fedUp[i] = true;
+    s.fedHeld[i] = down;
+}
+void Input::FeedText(const std::string& text) { S().fedText += text; }
+void Input::FeedMouseMove(Vector2 p) {
+    auto& s = S();
+    s.mouse = p;
+    if (s.fedMouseHeld[0]) FeedTouch(0, TouchPhase::Moved, p);
+}
+void Input::FeedMouseButton(int button, bool down, Vector2 p) {
+    auto& s = S();
+    if (button < 0 || button >= 3) return;
+    s.mouse = p;
+    if (down && !s.fedMouseHeld[button]) s.fedMouseDown[button] = true;
+    if (!down && s.fedMouseHeld[button]) s.fedMouseUp[button] = true;
+    s.fedMouseHeld[button] = down;
+    // The left button doubles as finger 0, so touch code can be played with a mouse.
+    if (button == 0) FeedTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+}
+void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    auto& s = S();
+    auto& p = s.fedTouches[fingerId];
+    p.position = position;
+    if (phase == TouchPhase::Began) p.began = true;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) p.ended = true;
+    p.phase = phase;
+}
+
+void Input::BeginFrame() {
+    auto& s = S();
+    s.held = s.fedHeld;
+    s.down = s.fedDown;
+    s.up = s.fedUp;
+    s.fedDown.fill(false);
+    s.fedUp.fill(false);
+    s.text = std::move(s.fedText);
+    s.fedText.clear();
+    s.mouseHeld = s.fedMouseHeld;
+    s.mouseDown = s.fedMouseDown;
+    s.mouseUp = s.fedMouseUp;
+    s.fedMouseDown.fill(false);
+    s.fedMouseUp.fill(false);
+
+    // Fingers that ended last frame are gone now.
+    for (auto it = s.activeTouches.begin(); it != s.activeTouches.end();)
+        it = (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) ? s.activeTouches.erase(it) : std::next(it);
+    for (auto& [id, t] : s.activeTouches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    for (auto& [id, p] : s.fedTouches) {
+        auto it = s.activeTouches.find(id);
+        if (p.began || it == s.activeTouches.end()) {
+            // A finger that went down (and perhaps up) since the last frame reports Began first;
+            // its end is carried to the next frame so both phases are seen.
+            Touch t;
+            t.fingerId = id;
+            t.position = p.position;
+            t.phase = TouchPhase::Began;
+            s.activeTouches[id] = t;
+            if (p.ended) {
+                PendingTouch carry{TouchPhase::Ended, p.position, false, true};
+                p = carry;
+                continue;
+            }
+        } else {
+            Touch& t = it->second;
+            t.deltaPosition = p.position - t.position;
+            t.position = p.position;
+            t.phase = p.ended ? (p.phase == TouchPhase::Canceled ? TouchPhase::Canceled : TouchPhase::Ended)
+                              : (glm::length(t.deltaPosition) > 0 ? TouchPhase::Moved : TouchPhase::Stationary);
+        }
+        p.phase = TouchPhase::Stationary;
+        p.began = false;
+        p.ended = false;
+        p.position = s.activeTouches[id].position;
+    }
+    std::erase_if(s.fedTouches, [&](auto& kv) { return !kv.second.ended && !kv.second.began && kv.second.phase == TouchPhase::Stationary; });
+    s.touches.clear();
+    for (auto& [id, t] : s.activeTouches) s.touches.push_back(t);
+    s.reported = s.touches;
+    if (!s.multiTouch && s.reported.size() > 1) s.reported.resize(1);
+}
+
+void Input::Reset() { S() = InputState{}; }
+
+}  // namespace Engine

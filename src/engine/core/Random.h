@@ -1,0 +1,24 @@
+#pragma once
+// Random: the engine's shared pseudo-random source. Seed it with InitState for repeatable tests.
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+class Random {
+public:
+    static void InitState(std::uint32_t seed);
+    /// In [0, 1] inclusive.
+    static float Value();
+    /// In [min, max] inclusive for floats.
+    static float Range(float min, float max);
+    /// In [min, max) for integers; min when max <= min.
+    static int Range(int min, int max);
+    static Vector3 InsideUnitSphere();
+    static Vector3 OnUnitSphere();
+    static Vector2 InsideUnitCircle();
+    static Quaternion RotationUniform();
+};
+
+}  // namespace Engine

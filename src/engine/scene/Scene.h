@@ -1,0 +1,49 @@
+#pragma once
+// Scene: a set of root objects, loaded from a scene file or made at run time. Scenes are owned by
+// the SceneManager and are never freed while the process runs (an unloaded scene is empty and
+// reports IsLoaded() false), so a Scene* stays safe to compare and ask.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace Engine {
+
+class Scene {
+public:
+    Scene(std::string name, std::string path, int handle);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return _name; }
+    /// File the scene came from ("" for scenes made at run time).
+    const std::string& Path() const { return _path; }
+    int Handle() const { return _handle; }
+    bool IsLoaded() const { return _loaded; }
+    bool IsValid() const { return _loaded; }
+
+    int RootCount() const { return static_cast<int>(_roots.size()); }
+    /// Root objects in order.
+    std::vector<GameObject*> GetRootGameObjects() const;
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
+
+    // ---- engine internals ----
+    void SetLoaded(bool loaded) { _loaded = loaded; }
+    void InsertRoot(std::unique_ptr<GameObject> object, int index = -1);
+    std::unique_ptr<GameObject> TakeRoot(GameObject* object);
+    int RootIndex(const GameObject* object) const;
+    void MoveRoot(GameObject* object, int index);
+    /// Destroys every root now (OnDisable, OnDestroy), leaving the scene empty.
+    void DestroyAllRoots();
+
+private:
+    std::string _name;
+    std::string _path;
+    int _handle;
+    bool _loaded = true;
+    std::vector<std::unique_ptr<GameObject>> _roots;
+};
+
+}  // namespace Engine

@@ -1,0 +1,83 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/store/SqliteKeyValueStore.h"
+
+namespace Engine {
+namespace {
+std::unique_ptr<KeyValueStore>& CurrentStore() {
+    static std::unique_ptr<KeyValueStore> store = std::make_unique<MemoryKeyValueStore>();
+    return store;
+}
+}  // namespace
+
+int KeyValueStore::GetInt(std::string_view key, int fallback) const {
+    auto v = GetString(key);
+    if (!v) return fallback;
+    int out = fallback;
+    auto r = std::from_chars(v->data(), v->data() + v->size(), out);
+    return r.ec == std::errc() ? out : fallback;
+}
+bool KeyValueStore::SetInt(std::string_view key, int value) { return SetString(key, std::to_string(value)); }
+float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
+    auto v = GetString(key);
+    if (!v) return fallback;
+    try {
+        return std::stof(*v);
+    } catch (...) {
+        return fallback;
+    }
+}
+bool KeyValueStore::SetFloat(std::string_view key, float value) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return SetString(key, std::string_view(buf, r.ptr - buf));
+}
+
+KeyValueStore& KeyValueStore::Current() { return *CurrentStore(); }
+void KeyValueStore::SetCurrent(std::unique_ptr<KeyValueStore> store) {
+    CurrentStore() = store ? std::move(store) : std::make_unique<MemoryKeyValueStore>();
+}
+void KeyValueStore::CloseCurrent() { CurrentStore() = std::make_unique<MemoryKeyValueStore>(); }
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrFallback(const std::string& path) {
+    std::string error;
+    auto store = SqliteKeyValueStore::Open(path, &error);
+    if (store) return store;
+    Debug::LogWarning("The store " + path + " cannot be used (" + error + "); progress is kept in memory for this run.");
+    return std::make_unique<MemoryKeyValueStore>();
+}
+
+std::optional<std::string> MemoryKeyValueStore::GetString(std::string_view key) const {
+    for (auto& [k, v] : _entries)
+        if (k == key) return v;
+    return std::nullopt;
+}
+bool MemoryKeyValueStore::SetString(std::string_view key, std::string_view value) {
+    for (auto& [k, v] : _entries)
+        if (k == key) {
+            v = value;
+            return true;
+        }
+    _entries.emplace_back(std::string(key), std::string(value));
+    return true;
+}
+bool MemoryKeyValueStore::HasKey(std::string_view key) const { return GetString(key).has_value(); }
+bool MemoryKeyValueStore::DeleteKey(std::string_view key) {
+    return std::erase_if(_entries, [&](auto& e) { return e.first == key; }) > 0;
+}
+bool MemoryKeyValueStore::DeleteAll() {
+    _entries.clear();
+    return true;
+}
+std::vector<std::string> MemoryKeyValueStore::Keys() const {
+    std::vector<std::string> out;
+    for (auto& e : _entries) out.push_back(e.first);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,73 @@
+#pragma once
+// SqliteKeyValueStore: the game's persistent store, one SQLite file in the data folder.
+//
+//   std::string error;
+//   auto store = SqliteKeyValueStore::Open(dataDir + "/store.db", &error);
+//   if (!store) Debug::LogWarning(error);   // KeyValueStore::OpenOrFallback does this for the game
+//
+// Every SetString / DeleteKey / DeleteAll is its own transaction and is on disk (WAL, synchronous
+// FULL) when the call returns, so a killed process keeps everything it was told was written.
+// The process holds the file exclusively while the store is open: a second process (another
+// game instance on the same data folder) gets "locked" from Open instead of interleaving its
+// writes with ours. Thread-safe: one lock around the connection.
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/store/KeyValueStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+/// Texts under keys in an SQLite file (table `entries`: key TEXT PRIMARY KEY, value TEXT).
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    /// How long Open waits for a file another connection holds before reporting it locked.
+    static constexpr int DefaultBusyTimeoutMs = 1000;
+
+    /// Opens (creating if missing) the store at `path` and checks its integrity. On failure
+    /// returns nullptr and sets *error (when given) to the cause in a few words ("the file is
+    /// not a database", "... is corrupt (...)", "... is locked by another process", "... is
+    /// read-only", "... cannot be opened (...)"); the caller names the file.
+    static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::string* error);
+    /// As Open, with the wait for a locked file in milliseconds.
+    static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::string* error, int busyTimeoutMs);
+
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    std::optional<std::string> GetString(std::string_view key) const override;
+    using KeyValueStore::GetString;
+    bool SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) const override;
+    bool DeleteKey(std::string_view key) override;
+    bool DeleteAll() override;
+    /// Every key, in byte order (as the memory store lists them).
+    std::vector<std::string> Keys() const override;
+    std::string Location() const override { return _path; }
+
+private:
+    /// A prepared statement, reset and unbound after every use.
+    struct Statement {
+        sqlite3_stmt* handle = nullptr;
+    };
+
+    SqliteKeyValueStore(std::string path, sqlite3* db);
+    /// Prepares every statement; false with *error set when the file's table does not fit.
+    bool Prepare(std::string* error);
+    /// Logs a failed operation with SQLite's message.
+    void LogFailure(std::string_view what, std::string_view key, int code) const;
+
+    std::string _path;
+    sqlite3* _db = nullptr;
+    mutable std::mutex _mutex;
+    Statement _get, _set, _has, _delete, _deleteAll, _keys;
+};
+
+}  // namespace Engine

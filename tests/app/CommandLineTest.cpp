@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "CommandLine.h"
+
+using Glowshot::ParseCommandLine;
+using Display = Engine::RuntimeOptions::Display;
+
+TEST(CommandLine, ParsesEveryOption) {
+    std::string error;
+    auto cl = ParseCommandLine({"--headless", "--frames", "120", "--seconds", "2.5", "--data-dir", "/tmp/d", "--screenshot", "o.png",
+                                "--remote-config", "rc.json", "--ads-settings", "ads.json", "--scene", "Sandbox", "--size", "640x360", "--dev"},
+                               error);
+    ASSERT_TRUE(cl) << error;
+    auto& o = cl->options;
+    EXPECT_EQ(o.display, Display::Headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.screenshotPath, "o.png");
+    EXPECT_EQ(o.remoteConfigPath, "rc.json");
+    EXPECT_EQ(o.adsSettingsPath, "ads.json");
+    EXPECT_EQ(o.firstScene, "Sandbox");
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 360);
+    EXPECT_TRUE(o.development);
+    EXPECT_EQ(ParseCommandLine({}, error)->options.display, Display::Window);
+    EXPECT_EQ(ParseCommandLine({"--offscreen"}, error)->options.display, Display::Offscreen);
+}
+
+TEST(CommandLine, RejectsBadOptionsWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--no-such-option"}, "unknown option '--no-such-option'"},
+             {{"--frames"}, "option --frames needs a value"},
+             {{"--frames", "ten"}, "--frames needs a positive whole number, got 'ten'"},
+             {{"--frames", "-3"}, "--frames needs a positive whole number, got '-3'"},
+             {{"--seconds", "1s"}, "--seconds needs a positive number, got '1s'"},
+             {{"--size", "100"}, "--size needs WIDTHxHEIGHT between 16 and 8192, got '100'"},
+             {{"--scene", "../etc/passwd"}, "--scene takes a scene name, not a path: '../etc/passwd'"},
+             {{"--headless", "--offscreen"}, "--headless and --offscreen exclude each other"},
+             {{"--data-dir", "--dev"}, "option --data-dir needs a value"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
+        EXPECT_EQ(error, c.message);
+    }
+}

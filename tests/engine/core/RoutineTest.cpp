@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/testing/HeadlessWorld.h"
+
+using namespace Engine;
+
+namespace {
+class Runner : public Behaviour {
+public:
+    std::vector<std::string> steps;
+    Routine Steps() {
+        steps.push_back("begin");
+        co_await NextFrame{};
+        steps.push_back("next frame");
+        co_await WaitForSeconds{0.5f};
+        steps.push_back("half second");
+        co_await Nested();
+        steps.push_back("after nested");
+    }
+    Routine Nested() {
+        steps.push_back("nested");
+        co_await WaitForSecondsRealtime{0.1f};
+        steps.push_back("nested done");
+    }
+    Routine Forever(int* ticks) {
+        for (;;) {
+            ++*ticks;
+            co_await NextFrame{};
+        }
+    }
+};
+}  // namespace
+
+TEST(Routine, RunsUntilFirstWaitThenResumesOnLaterFrames) {
+    Testing::HeadlessWorld world;
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    r->StartRoutine(r->Steps());
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin"}));
+    world.Step();
+    EXPECT_EQ(r->steps.back(), "next frame");
+    world.Advance(0.45f);
+    EXPECT_EQ(r->steps.back(), "next frame");
+    world.Advance(0.1f);
+    EXPECT_EQ(r->steps.back(), "nested");
+    world.Advance(0.2f);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin", "next frame", "half second", "nested", "nested done", "after nested"}));
+}
+
+TEST(Routine, ScaledWaitFollowsTimeScaleRealtimeDoesNot) {
+    Testing::HeadlessWorld world;
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    Time::SetTimeScale(0.5f);
+    r->StartRoutine([](Runner* self) -> Routine {
+        co_await WaitForSeconds{0.5f};
+        self->steps.push_back("scaled");
+    }(r));
+    r->StartRoutine([](Runner* self) -> Routine {
+        co_await WaitForSecondsRealtime{0.5f};
+        self->steps.push_back("real");
+    }(r));
+    world.Advance(0.55f);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"real"}));
+    world.Advance(0.5f);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"real", "scaled"}));
+}
+
+TEST(Routine, StopsWithOwnerDisabledOrDestroyed) {
+    Testing::HeadlessWorld world;
+    int ticksA = 0, ticksB = 0;
+    auto* a = GameObject::Create("A")->AddComponent<Runner>();
+    auto* b = GameObject::Create("B")->AddComponent<Runner>();
+    a->StartRoutine(a->Forever(&ticksA));
+    b->StartRoutine(b->Forever(&ticksB));
+    world.Step(2);
+    EXPECT_EQ(ticksA, 3);
+    a->SetEnabled(false);
+    Object::Destroy(b->GetGameObject());
+    world.Step(3);
+    EXPECT_EQ(ticksA, 3);
+    EXPECT_LE(ticksB, 4);
+    int frozenB = ticksB;
+    world.Step(3);
+    EXPECT_EQ(ticksB, frozenB);
+    EXPECT_EQ(RoutineScheduler::ActiveCount(), 0u);
+}
+
+TEST(Routine, OwnerDeactivatingItselfInsideRoutineIsSafe) {
+    Testing::HeadlessWorld world;
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    r->StartRoutine([](Runner* self) -> Routine {
+        co_await NextFrame{};
+        self->GetGameObject()->SetActive(false);
+        self->steps.push_back("still running this step");
+        co_await NextFrame{};
+        self->steps.push_back("never");
+    }(r));
+    world.Step(3);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"still running this step"}));
+}
+
+TEST(Routine, StartOnInactiveBehaviourIsRefused) {
+    Testing::HeadlessWorld world;
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    r->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(r->StartRoutine(r->Steps()));
+    EXPECT_TRUE(r->steps.empty());
+    EXPECT_TRUE(world.Log().Contains(LogKind::Error, "Coroutine couldn't be started because the game object 'R' is inactive!"));
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/testing/HeadlessWorld.h"
+
+using namespace Engine;
+
+namespace {
+class FixedCounter : public Behaviour {
+public:
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+};
+}  // namespace
+
+TEST(Runtime, FixedStepsFollowScaledTimeAndAreCappedPerFrame) {
+    Testing::HeadlessWorld world;
+    auto* c = GameObject::Create("C")->AddComponent<FixedCounter>();
+    world.Advance(1.0f);
+    EXPECT_NEAR(c->fixed, 50, 1);  // 0.02 s steps
+    c->fixed = 0;
+    Time::SetTimeScale(0.2f);
+    world.Advance(1.0f);
+    EXPECT_NEAR(c->fixed, 10, 1);
+    c->fixed = 0;
+    Time::SetTimeScale(1.0f);
+    // One huge frame catches up at most the maximum delta time, not the whole gap.
+    world.GetRuntime().RunFrame(10.0f);
+    EXPECT_LE(c->fixed, 17);
+    EXPECT_GE(c->fixed, 15);
+}
+
+TEST(Runtime, UnusableStoreFileFallsBackToMemoryWithWarning) {
+    auto dir = std::filesystem::temp_directory_path() / "glowshot-store-fallback";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "store.db");  // a folder where the file should be
+    auto options = Testing::HeadlessWorld::DefaultOptions();
+    options.dataDir = dir.string();
+    options.memoryStore = false;
+    {
+        Testing::HeadlessWorld world(options);
+        EXPECT_EQ(KeyValueStore::Current().Location(), "memory");
+        EXPECT_TRUE(world.Log().ContainsPart(LogKind::Warning, "progress is kept in memory for this run"));
+        EXPECT_TRUE(KeyValueStore::Current().SetString("k", "v"));
+        EXPECT_EQ(KeyValueStore::Current().GetString("k"), "v");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Runtime, StoreValuesSurviveARestartAndQuitSavesBeforeClosing) {
+    auto dir = std::filesystem::temp_directory_path() / "glowshot-store-restart";
+    std::filesystem::remove_all(dir);
+    auto options = Testing::HeadlessWorld::DefaultOptions();
+    options.dataDir = dir.string();
+    options.memoryStore = false;
+    struct SaveOnQuit : Behaviour {
+        void OnDestroy() override { KeyValueStore::Current().SetString("saved-on-quit", "yes"); }
+    };
+    {
+        Testing::HeadlessWorld world(options);
+        KeyValueStore::Current().SetString("progress", "{\"level\":3}");
+        auto* go = GameObject::Create("Saver");
+        go->AddComponent<SaveOnQuit>();
+        SceneManager::DontDestroyOnLoad(go);
+        world.Step();
+    }
+    {
+        Testing::HeadlessWorld world(options);
+        EXPECT_EQ(KeyValueStore::Current().GetString("progress"), "{\"level\":3}");
+        EXPECT_EQ(KeyValueStore::Current().GetString("saved-on-quit"), "yes");
+    }
+    std::filesystem::remove_all(dir);
+}
