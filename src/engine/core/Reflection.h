@@ -16,6 +16,7 @@
 // std::optional / std::unique_ptr of such structs (nullable), std::vector of any supported type,
 // std::map / std::unordered_map keyed by text, integers or enumerations, and Ref<T> to engine
 // objects, components, prefabs and assets.
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -306,7 +307,8 @@ class StructAdapter final : public StructValue {
 public:
     explicit StructAdapter(S& v) : _v(v) {}
     void VisitFields(FieldVisitor& v) override { _v.Fields(v); }
-    std::string TypeName() const override { return ShortTypeName(typeid(S)); }
+    /// The run-time class, so messages about a component or asset name the real type.
+    std::string TypeName() const override { return ShortTypeName(typeid(_v)); }
 
 private:
     S& _v;
@@ -542,7 +544,8 @@ std::optional<K> ParseMapKey(const std::string& text) {
         if constexpr (ReflectedEnum<K>) {
             if (auto v = Enums::Info<K>().ValueOf(text)) return static_cast<K>(*v);
         }
-        if (text.empty()) return std::nullopt;
+        // Only plain decimal digits with an optional minus, within the key type's range.
+        if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
         std::size_t used = 0;
         long long v = 0;
         try {
@@ -551,6 +554,11 @@ std::optional<K> ParseMapKey(const std::string& text) {
             return std::nullopt;
         }
         if (used != text.size()) return std::nullopt;
+        using Storage = std::conditional_t<std::is_enum_v<K>, std::underlying_type_t<K>, K>;
+        if constexpr (std::is_integral_v<Storage>) {
+            if (v < static_cast<long long>(std::numeric_limits<Storage>::min())) return std::nullopt;
+            if (static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<Storage>::max()) && v >= 0) return std::nullopt;
+        }
         return static_cast<K>(v);
     }
 }

@@ -21,8 +21,8 @@ namespace Engine::Testing {
 
 class HeadlessWorld {
 public:
-    /// Options are taken as given except that the display is headless unless the caller set
-    /// Offscreen, and the store is in memory unless the caller gave a data folder.
+    /// Options are taken as given (DefaultOptions: headless, in-memory store, no log file). Without a
+    /// data folder the store is always in memory; with one, memoryStore = false uses its SQLite file.
     explicit HeadlessWorld(RuntimeOptions options = DefaultOptions());
     ~HeadlessWorld();
     HeadlessWorld(const HeadlessWorld&) = delete;
