@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/publisher/QuilletAdsSettings.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +18,16 @@ int main(int argc, char** argv) {
     if (cl->showHelp) {
         std::fputs(Glowshot::Usage().c_str(), stdout);
         return 0;
+    }
+    if (!cl->options.adsSettingsPath.empty()) {
+        // A settings file that names an unknown value is a mistake on the command line: say so
+        // before anything starts rather than play with settings nobody asked for.
+        try {
+            Engine::QuilletAdsSettings::LoadFile(cl->options.adsSettingsPath);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "glowshot: %s\n", e.what());
+            return 2;
+        }
     }
     try {
         Engine::Runtime runtime(cl->options);

@@ -72,7 +72,7 @@ struct AnimatorTransition {
 };
 
 /// A behaviour to make per animator: its type name and its field values.
-struct StateBehaviourSpec {
+struct StateBehaviourEntry {
     std::string type;
     nlohmann::json fields;
 };
@@ -91,7 +91,7 @@ struct AnimatorState {
     bool loop = false;
     const AnimationClip* clip = nullptr;
     std::vector<AnimatorTransition> transitions;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
 };
 
 struct AnimatorStateMachine {
@@ -107,7 +107,7 @@ struct AnimatorStateMachine {
     std::vector<AnimatorTransition> anyStateTransitions;
     /// Taken when a state inside goes to "Exit".
     std::vector<AnimatorTransition> exitTransitions;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
 };
 
 class AnimatorController : public Asset {

@@ -150,7 +150,13 @@ Task<void> WaitUntil(std::function<bool()> predicate, CancellationToken token) {
     if (!predicate) throw ArgumentNullException("predicate");
     if (token.IsCancellationRequested()) return FromCanceled();
     if (predicate()) return CompletedTask();
-    return detail::WaitForPump(std::move(predicate), token);
+    // Once per frame, also if something pumps twice in a frame; the check above was this frame's.
+    auto due = [predicate = std::move(predicate), checked = Time::FrameCount()]() mutable {
+        if (Time::FrameCount() == checked) return false;
+        checked = Time::FrameCount();
+        return predicate();
+    };
+    return detail::WaitForPump(std::move(due), token);
 }
 
 }  // namespace Tasks

@@ -270,6 +270,8 @@ using ContinuationResult = std::decay_t<decltype(InvokeContinuation(std::declval
 /// a fault or a cancellation. A default-constructed task is unset: awaiting it throws.
 template <class T>
 class Task {
+    static_assert(!std::is_reference_v<T>, "a task holds its value; use a pointer or Ref<T> instead of a reference");
+
 public:
     using promise_type = detail::TaskPromise<T>;
     using ValueType = T;
@@ -377,6 +379,7 @@ private:
 };
 
 /// Ready-made tasks and the waits driven by the main-thread pump. None needs an owning behaviour.
+/// The waits read the frame clock, so ask for them on the main thread.
 namespace Tasks {
 
 /// A task that has already succeeded.
@@ -416,8 +419,8 @@ Task<void> NextFrame(CancellationToken token = {});
 /// at once for 0. Throws ArgumentException for a negative or NaN duration. Cancellation through
 /// `token` ends it as cancelled at once, even between frames.
 Task<void> Delay(double seconds, CancellationToken token = {});
-/// Ends as soon as `predicate` holds: checked now, then once per pump. A predicate that throws
-/// faults the task with its exception. Cancelled through `token`.
+/// Ends as soon as `predicate` holds: checked now, then once per later frame (at its pump). A
+/// predicate that throws faults the task with its exception. Cancelled through `token`.
 Task<void> WaitUntil(std::function<bool()> predicate, CancellationToken token = {});
 
 }  // namespace Tasks

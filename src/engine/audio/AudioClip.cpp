@@ -31,16 +31,16 @@ bool HasPrefix(const std::vector<unsigned char>& bytes, const char* magic) {
 std::shared_ptr<AudioClipData> DecodeWav(const std::vector<unsigned char>& bytes, const std::string& label) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) Fail(label, SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) Fail(label, std::string("not a readable WAV file (") + SDL_GetError() + ")");
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) Fail(label, std::string("not a readable WAV file (") + SDL_GetError() + ")");
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, [](Uint8* p) { SDL_FreeWAV(p); });
-    if (spec.channels < 1 || spec.channels > 2) Fail(label, "only mono and stereo clips are supported, found " + std::to_string(spec.channels) + " channels");
-    if (spec.freq < 1000 || spec.freq > 192000) Fail(label, "unsupported sample rate " + std::to_string(spec.freq));
+    if (format.channels < 1 || format.channels > 2) Fail(label, "only mono and stereo clips are supported, found " + std::to_string(format.channels) + " channels");
+    if (format.freq < 1000 || format.freq > 192000) Fail(label, "unsupported sample rate " + std::to_string(format.freq));
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, format.channels, format.freq) < 0)
         Fail(label, std::string("cannot convert its sample format (") + SDL_GetError() + ")");
     std::vector<Uint8> work(std::size_t(length) * std::size_t(std::max(1, cvt.len_mult)));
     if (length > 0) std::memcpy(work.data(), buffer, length);
@@ -50,10 +50,10 @@ std::shared_ptr<AudioClipData> DecodeWav(const std::vector<unsigned char>& bytes
     int converted = cvt.needed ? cvt.len_cvt : int(length);
 
     auto data = std::make_shared<AudioClipData>();
-    data->channels = spec.channels;
-    data->frequency = spec.freq;
+    data->channels = format.channels;
+    data->frequency = format.freq;
     std::size_t count = std::size_t(converted) / sizeof(float);
-    count -= count % std::size_t(spec.channels);
+    count -= count % std::size_t(format.channels);
     data->samples.resize(count);
     if (count) std::memcpy(data->samples.data(), work.data(), count * sizeof(float));
     return data;

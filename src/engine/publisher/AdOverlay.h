@@ -29,6 +29,7 @@ struct AdPlan {
 
 /// What a painter needs to draw the full-screen ad for one frame.
 struct AdOverlayView {
+    /// Which ad, asked for where.
     AdKind kind = AdKind::Interstitial;
     std::string placement;
     /// Whole seconds left, rounded up (3, 2, 1, then 0 at the end).
@@ -56,15 +57,21 @@ public:
 /// One interstitial or rewarded video on screen.
 class AdOverlay {
 public:
+    /// An ad that has just appeared (nothing elapsed yet).
     AdOverlay(AdKind kind, std::string placement, AdPlan plan);
 
     AdKind Kind() const { return _kind; }
+    /// Where in the game it was asked for.
     const std::string& Placement() const { return _placement; }
+    /// How it will end by itself.
     const AdPlan& Plan() const { return _plan; }
     /// Real seconds on screen so far.
     float Elapsed() const { return _elapsed; }
+    /// Whole seconds left, rounded up.
     int CountdownSeconds() const;
+    /// 0 to 1 over its duration.
     float Progress() const;
+    /// A rewarded video that has run to its end.
     bool RewardEarned() const { return _kind == AdKind::Rewarded && _elapsed >= _plan.duration; }
 
     /// Lets real time pass; returns the result if the ad ended by itself in that time. A failure
@@ -78,8 +85,10 @@ public:
     static Rect CloseButtonRect(Vector2 screenSize);
     /// The banner strip along the bottom of the screen.
     static Rect BannerRect(Vector2 screenSize);
+    /// Whether a touch at `position` lands on the close button.
     bool HitsClose(Vector2 position, Vector2 screenSize) const { return CloseButtonRect(screenSize).Contains(position); }
 
+    /// The state a painter draws for this frame.
     AdOverlayView View(Vector2 screenSize) const;
 
 private:

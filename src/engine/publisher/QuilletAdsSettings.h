@@ -29,6 +29,7 @@ ENGINE_ENUM(ConsentApplicability, Unknown, Yes, No)
 
 /// The stand-in's behaviour for ads, consent and start-up.
 struct QuilletAdsSettings {
+    /// The mode of each kind of ad.
     AdMode interstitial = AdMode::Available;
     AdMode rewarded = AdMode::Available;
     AdMode banner = AdMode::Available;
@@ -40,9 +41,11 @@ struct QuilletAdsSettings {
     /// When a failing ad breaks off and when a skipping viewer closes, in real seconds after it appears.
     float failAfterSeconds = 1.0f;
     float skipAfterSeconds = 1.0f;
-    /// The consent answer once the SDK is initialised (Unknown before).
+    /// The consent answer once the SDK is initialised (Unknown before). Read at start-up; later,
+    /// Quillet::SetGdprApplicability changes it.
     ConsentApplicability consent = ConsentApplicability::No;
-    /// Frames after start-up until the SDK reports initialised; negative: never.
+    /// Frames after start-up until the SDK reports initialised; negative: never. Read at start-up;
+    /// later, Quillet::SetInitializationDelayFrames changes it.
     int initializationFrames = 3;
 
     /// The mode for a show or availability query: the placement's own, else the kind's.
@@ -55,6 +58,7 @@ struct QuilletAdsSettings {
     static QuilletAdsSettings LoadFile(const std::string& path);
     /// "available" → AdMode::Available (any letter case). Throws ArgumentException naming the value.
     static AdMode ParseMode(std::string_view text);
+    /// "yes" / "no" / "unknown" (any letter case). Throws ArgumentException naming the value.
     static ConsentApplicability ParseConsent(std::string_view text);
 };
 

@@ -91,12 +91,11 @@ std::unique_ptr<KeyValueStore> SqliteKeyValueStore::Open(const std::string& path
         return nullptr;
     }
 
-    // Exclusive before WAL: the WAL index then lives in this process's memory (no -shm file) and
-    // the lock taken below is kept until the store closes.
+    // Everything is checked before anything is written, so a file we refuse stays as it was.
+    // Exclusive first: the lock taken by the first read is then kept until the store closes,
+    // and the WAL index lives in this process's memory (no -shm file beside the store).
     std::vector<std::string> rows;
     if ((rc = Exec(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK ||
-        (rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-        (rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
         (rc = Exec(db, "PRAGMA quick_check", &rows)) != SQLITE_OK) {
         err = DescribeFailure(db, rc);
         return nullptr;
@@ -105,7 +104,15 @@ std::unique_ptr<KeyValueStore> SqliteKeyValueStore::Open(const std::string& path
         err = "the file is corrupt (" + (rows.empty() ? std::string("integrity check gave no answer") : rows.front()) + ")";
         return nullptr;
     }
-    if ((rc = Exec(db, "BEGIN EXCLUSIVE")) != SQLITE_OK) {
+    std::vector<std::string> tables;
+    Exec(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'entries'", &tables);
+    if (!tables.empty() && Exec(db, "SELECT key, value FROM entries WHERE 0") != SQLITE_OK) {
+        err = std::string("the file holds a table 'entries' of another layout (") + sqlite3_errmsg(db) + ")";
+        return nullptr;
+    }
+
+    if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK || (rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+        (rc = Exec(db, "BEGIN EXCLUSIVE")) != SQLITE_OK) {
         err = DescribeFailure(db, rc);
         return nullptr;
     }
@@ -143,7 +150,7 @@ bool SqliteKeyValueStore::Prepare(std::string* error) {
     };
     for (const Item& item : items) {
         if (sqlite3_prepare_v3(_db, item.sql, -1, SQLITE_PREPARE_PERSISTENT, &item.statement->handle, nullptr) != SQLITE_OK) {
-            *error = std::string("the file holds a table 'entries' of another layout (") + sqlite3_errmsg(_db) + ")";
+            *error = std::string("the file's table 'entries' does not fit (") + sqlite3_errmsg(_db) + ")";
             return false;
         }
     }

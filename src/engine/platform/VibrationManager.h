@@ -1,0 +1,46 @@
+#pragma once
+// VibrationManager: the stand-in for the Android class "com.custom.tools.VibrationManager" and its
+// one static method "playVibration"(duration ms, amplitude, low-amplitude flag). A desktop has no
+// vibration motor, so each call is checked the way the device would check it, recorded for tests,
+// and logged in development builds. It is also reachable by name through AndroidJavaClass, the
+// way the game's Android code calls it.
+#include <cstdint>
+#include <vector>
+
+namespace Engine {
+
+/// One call of playVibration.
+struct VibrationCall {
+    std::int64_t durationMs = 0;
+    std::int32_t amplitude = 0;
+    bool isLowAmplitude = false;
+    /// False when the device would have refused it (no vibration happened).
+    bool accepted = false;
+    /// Real seconds since start-up.
+    double time = 0;
+};
+
+/// The desktop stand-in for the Android vibration class (see the top of this file).
+class VibrationManager {
+public:
+    /// The Java names the game calls it by.
+    static constexpr const char* ClassName = "com.custom.tools.VibrationManager";
+    static constexpr const char* PlayVibrationMethod = "playVibration";
+    /// The strongest amplitude a motor takes; -1 asks for the device's default strength.
+    static constexpr std::int32_t MaxAmplitude = 255;
+    static constexpr std::int32_t DefaultAmplitude = -1;
+
+    /// Vibrates for `durationMs` at `amplitude` (1..255, or -1 for the default). A duration of 0
+    /// or less, or an amplitude outside that range, is refused with a warning, as the device
+    /// refuses it.
+    static void PlayVibration(std::int64_t durationMs, std::int32_t amplitude, bool isLowAmplitude);
+
+    /// Every call so far, refused ones included.
+    static const std::vector<VibrationCall>& Calls();
+    /// Forgets the recorded calls.
+    static void ClearCalls();
+    /// Back to no calls (between tests).
+    static void Reset();
+};
+
+}  // namespace Engine
