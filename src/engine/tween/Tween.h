@@ -74,20 +74,26 @@ public:
     void Kill(bool complete = false);
     /// Jumps to the end and finishes (on-complete, then on-kill); nothing for endless tweens.
     void Complete();
+    /// Holds the tween where it is (also during its delay).
     void Pause();
+    /// Resumes a paused tween.
     void Play();
 
     /// Seconds of one loop, or of all loops (-1 for endless ones) with `includeLoops`.
     float Duration(bool includeLoops = true) const;
     /// Seconds played, not counting the delay (within the current loop without `includeLoops`).
     float Elapsed(bool includeLoops = true) const;
+    /// Loops finished so far.
     int CompletedLoops() const;
+    /// The id given with SetId (none if unset).
     TweenId Id() const;
 
     /// Forgets the tween (the tween itself keeps running).
     void Reset() { _index = 0, _generation = 0; }
+    /// Same tween (two empty handles are equal).
     bool operator==(const TweenControls& o) const { return _index == o._index && _generation == o._generation; }
 
+    /// Engine internal: the handle's slot in the tween table and its generation.
     std::uint32_t HandleIndex() const { return _index; }
     std::uint32_t HandleGeneration() const { return _generation; }
 

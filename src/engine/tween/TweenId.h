@@ -23,6 +23,7 @@ public:
     /// Any pointer: an engine object (or an interface an engine object implements) becomes an
     /// object id; anything else is identified by its address.
     template <class T>
+        requires(!std::is_same_v<std::remove_cv_t<T>, char>)
     TweenId(T* pointer) {
         SetPointer(pointer);
     }
@@ -40,6 +41,7 @@ public:
     TweenId(T value) : _kind(Kind::Integer), _integer(static_cast<std::int64_t>(value)) {}
     TweenId(std::string_view text) : _kind(Kind::Text), _text(text) {}
     TweenId(const char* text) : _kind(text ? Kind::Text : Kind::None), _text(text ? text : "") {}
+    TweenId(char* text) : TweenId(static_cast<const char*>(text)) {}
     TweenId(const std::string& text) : _kind(Kind::Text), _text(text) {}
 
     Kind GetKind() const { return _kind; }
@@ -49,6 +51,10 @@ public:
     Object* GetObject() const { return _kind == Kind::Object ? detail::ObjectSlots::Get(_slot, _generation) : nullptr; }
     /// False only for an object id whose object has been destroyed.
     bool IsAlive() const { return _kind != Kind::Object || detail::ObjectSlots::Get(_slot, _generation) != nullptr; }
+
+    /// Engine internal: the liveness slot of an object id.
+    std::uint32_t ObjectSlot() const { return _slot; }
+    std::uint32_t ObjectGeneration() const { return _generation; }
 
     bool operator==(const TweenId& o) const {
         if (_kind != o._kind) return false;

@@ -96,18 +96,27 @@ public:
     // ---- transforms (target: the transform) ----
     /// World position to `end` over `duration` seconds.
     static Tween Move(Transform* transform, const Vector3& end, float duration);
+    /// One axis of the world position; the other axes stay free for other code or tweens.
     static Tween MoveX(Transform* transform, float end, float duration);
+    /// See MoveX.
     static Tween MoveY(Transform* transform, float end, float duration);
+    /// See MoveX.
     static Tween MoveZ(Transform* transform, float end, float duration);
+    /// Local position (in the parent's space) to `end`.
     static Tween LocalMove(Transform* transform, const Vector3& end, float duration);
+    /// One axis of the local position.
     static Tween LocalMoveX(Transform* transform, float end, float duration);
+    /// See LocalMoveX.
     static Tween LocalMoveY(Transform* transform, float end, float duration);
+    /// See LocalMoveX.
     static Tween LocalMoveZ(Transform* transform, float end, float duration);
     /// World rotation to `end` along the shortest way.
     static Tween Rotate(Transform* transform, const Quaternion& end, float duration);
     /// World rotation to Euler angles (degrees), along the shortest way.
     static Tween Rotate(Transform* transform, const Vector3& endEulerDegrees, float duration);
+    /// Local rotation to `end` along the shortest way.
     static Tween LocalRotate(Transform* transform, const Quaternion& end, float duration);
+    /// Local rotation to Euler angles (degrees), along the shortest way.
     static Tween LocalRotate(Transform* transform, const Vector3& endEulerDegrees, float duration);
     /// Local scale to `end`.
     static Tween Scale(Transform* transform, const Vector3& end, float duration);
@@ -118,6 +127,7 @@ public:
     /// Moves along a Catmull-Rom curve from the world position at start through `waypoints`, in
     /// full 3D, at an even speed measured with `resolution` samples per segment.
     static Tween Path(Transform* transform, std::span<const Vector3> waypoints, float duration, int resolution = 10);
+    /// Path with the waypoints written in place.
     static Tween Path(Transform* transform, std::initializer_list<Vector3> waypoints, float duration, int resolution = 10) {
         return Path(transform, std::span<const Vector3>(waypoints.begin(), waypoints.size()), duration, resolution);
     }
@@ -165,10 +175,13 @@ public:
     /// Kills every running tween whose id or target is `idOrTarget`; with `complete` each first
     /// jumps to its end. Returns how many were killed.
     static int Kill(const TweenId& idOrTarget, bool complete = false);
+    /// Kills every running tween.
     static int KillAll(bool complete = false);
     /// Completes every matching tween (endless ones are left running). Returns how many completed.
     static int Complete(const TweenId& idOrTarget);
+    /// Pauses every matching tween; returns how many matched.
     static int Pause(const TweenId& idOrTarget);
+    /// Resumes every matching tween; returns how many matched.
     static int Play(const TweenId& idOrTarget);
     /// Whether a running tween has this id or target (and, with `playingOnly`, is not paused).
     static bool IsTweening(const TweenId& idOrTarget, bool playingOnly = false);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -98,7 +99,8 @@ struct TweenCore {
     double lastInsert = 0;
     double timeline = -1;  // playhead; -1 before the start of a loop
 
-    // callbacks
+    // callbacks (payload: what a delayed call calls, before on-complete)
+    TweenCallback payload;
     TweenCallback onStart;
     TweenCallback onUpdate;
     TweenCallback onComplete;
@@ -108,60 +110,84 @@ struct TweenCore {
     double FullDuration() const { return loops < 0 ? -1.0 : double(duration) * loops; }
 };
 
+/// A point on the Catmull-Rom path through `points` at `fraction` of its length.
+Vector3 PathPointOf(std::span<const Vector3> points, float fraction, int resolution);
+
 /// The table of all tweens and the per-frame update.
 class TweenTable {
 public:
     static TweenTable& Instance();
 
+    /// A fresh active record at the end of the update order.
     TweenCore& Create(TweenKind kind);
     /// The live record a handle names, or nullptr.
     TweenCore* Resolve(std::uint32_t index, std::uint32_t generation);
     TweenCore& At(std::uint32_t index) { return *_cores[index]; }
+    /// The top-level tween that holds `core` (itself when not nested).
+    TweenCore* Root(TweenCore& core);
 
     void Update(float deltaTime, float unscaledDeltaTime);
-    /// Kills a top-level tween (or the sequence that holds it). `complete` jumps to the end first.
+    /// Kills the top-level tween holding `core`; `complete` jumps to the end first; without
+    /// `runCallbacks` nothing of the tween runs (its target or owner died).
     void Kill(TweenCore& core, bool complete, bool runCallbacks);
+    /// Completes and kills; nothing for endless tweens.
     void Complete(TweenCore& core);
-    /// Places `child` in `sequence` at `at` seconds (plus the child's own delay).
-    bool Insert(TweenCore& sequence, TweenCore& child, double at);
-    bool InsertCallback(TweenCore& sequence, TweenCallback callback, double at);
-    void Shift(TweenCore& sequence, double seconds);
+    /// Places `child` in sequence `s` at `at` seconds (plus the child's own delay); `front` puts it
+    /// before items that start at the same time.
+    bool Insert(TweenCore& s, TweenCore& child, double at, bool front = false);
+    bool InsertCallback(TweenCore& s, TweenCallback callback, double at, bool front = false);
+    /// Moves everything in `s` later by `seconds`.
+    bool Shift(TweenCore& s, double seconds);
+    bool CanEdit(const TweenCore& sequence, const char* what);
 
-    int ForEachMatching(const TweenId& key, const std::function<bool(TweenCore&)>& fn);
+    /// Calls `fn` for each top-level tween whose id or target is `key` (every one with `all`);
+    /// returns how many matched.
+    int ForEachMatching(const TweenId& key, const std::function<void(TweenCore&)>& fn, bool all = false);
     int ActiveCount() const;
     void Reset();
+
+    /// Brackets anything that may run user callbacks: records are only recycled when the
+    /// outermost bracket closes.
+    void Enter();
+    void Leave();
 
 private:
     TweenTable() = default;
     void Step(TweenCore& core, double dt);
-    void Startup(TweenCore& core);
-    /// Moves a top-level tween's play position forward by dt; true when it finished.
-    bool Advance(TweenCore& root, TweenCore& core, double dt);
-    /// Sets the position inside the current loop and applies it.
-    void GotoInLoop(TweenCore& root, TweenCore& core, double position);
-    void BeginLoop(TweenCore& root, TweenCore& core);
-    /// Sets a nested tween's position over all its loops.
-    void GotoTotal(TweenCore& root, TweenCore& core, double total);
-    void ApplyTimeline(TweenCore& root, TweenCore& sequence, double from, double to);
-    void ApplyValue(TweenCore& core, float progress);
-    void Rewind(TweenCore& root, TweenCore& sequence);
-    void Capture(TweenCore& core);
-    void BuildPath(TweenCore& core);
+    bool Startup(TweenCore& root, TweenCore& core);
+    /// Moves a top-level tween forward by dt; true when it has just finished its last loop.
+    bool Advance(TweenCore& core, double dt);
+    /// Sets the position inside the current loop and applies it; false when the root stopped.
+    bool GotoInLoop(TweenCore& root, TweenCore& core, double position);
+    void BeginLoop(TweenCore& core);
+    /// Sets a nested tween's position over all of its loops.
+    bool GotoTotal(TweenCore& root, TweenCore& core, double total);
+    bool PlayChild(TweenCore& root, const SequenceItem& item, double playhead);
+    bool ApplyTimeline(TweenCore& root, TweenCore& sequence, double from, double to);
+    /// One piece of a timeline move that crosses no start or end of an item.
+    bool ApplySegment(TweenCore& root, TweenCore& sequence, double from, double to);
+    bool ApplyValue(TweenCore& core, float eased);
+    /// Puts a restarting sequence's tweens back at their start values, without callbacks.
+    void Rewind(TweenCore& sequence);
+    bool Capture(TweenCore& core);
+    void CompleteNow(TweenCore& core);
+    bool FireComplete(TweenCore& root, TweenCore& core);
     bool Gone(const TweenCore& core) const;
-    /// After a user callback: is the tween still running (not killed, target alive)?
+    /// After a user callback: is the root still running (not killed, nothing it needs destroyed)?
     bool Running(TweenCore& root, std::uint32_t generation);
     bool Invoke(TweenCore& root, const TweenCallback& callback);
+    /// Runs the callback held in `slot` of `owner` (a tween within `root`).
+    bool Invoke(TweenCore& root, TweenCore& owner, TweenCallback& slot);
     void MarkDead(TweenCore& core);
     void Release(TweenCore& core);
-    void Compact();
 
     std::vector<std::unique_ptr<TweenCore>> _cores;
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _active;  // top-level tweens in creation order
     std::vector<std::uint32_t> _dead;    // killed, waiting to go back to the pool
     int _live = 0;
-    int _updating = 0;
-    bool _resetPending = false;
+    int _busy = 0;
+    bool _dirty = false;
 };
 
 }  // namespace Engine::detail
