@@ -84,57 +84,37 @@ private:
     }
 };
 
-/// A scene behaviour stored under TAbstraction; concrete classes expose their own accessor.
-template <class TAbstraction>
-class PolymorphicComponentSingleton : public Engine::Behaviour {
-protected:
+namespace detail {
+/// The stored instance of an engine-object polymorphic singleton and the lookups both kinds share.
+/// `Owner` tells the component kind from the scriptable kind, so each has its own static.
+template <class Owner, class TAbstraction>
+struct PolymorphicEngineInstance {
+    static Engine::Ref<TAbstraction>& Static() {
+        static Engine::Ref<TAbstraction> instance;
+        static const bool registered = (RegisterSingletonReset(typeid(Owner), [] { instance = {}; }), true);
+        (void)registered;
+        return instance;
+    }
+    /// The stored instance as TImplementation (none when another implementation was stored first).
     template <class TImplementation>
-    static TImplementation* GetInstance(bool allowCreate, bool allowNull) {
+    static TImplementation* Get() {
+        return dynamic_cast<TImplementation*>(Static().Get());
+    }
+    /// Runs the lookup only while nothing was ever stored (a plain absence test, even for engine
+    /// objects), checks it with the engine-kind test, then stores it.
+    template <class TImplementation, class Lookup>
+    static TImplementation* CheckThenStore(bool allowNull, Lookup&& lookup) {
         auto& s = Static();
         if (!s.WasSet()) {
-            Engine::Ref<TImplementation> found(Engine::FindFirstObjectOfType<TImplementation>());
-            if (!found && allowCreate) {
-                auto* go = Engine::GameObject::Create(Engine::TypeRegistry::ShortName<TImplementation>());
-                found = go->template AddComponent<TImplementation>();
-                Engine::SceneManager::DontDestroyOnLoad(go);
-            }
+            Engine::Ref<TImplementation> found(lookup());
             PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(found, allowNull);
             s = Engine::Ref<TAbstraction>(found.Get());
         }
-        return dynamic_cast<TImplementation*>(s.Get());
+        return Get<TImplementation>();
     }
+    /// The container lookup stores first and checks after, as a plain object.
     template <class TImplementation>
-    static TImplementation* GetInstance(const std::function<TImplementation*()>& fabric, bool allowNull) {
-        auto& s = Static();
-        if (!s.WasSet()) {
-            Engine::Ref<TImplementation> made(fabric());
-            PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(made, allowNull);
-            s = Engine::Ref<TAbstraction>(made.Get());
-        }
-        return dynamic_cast<TImplementation*>(s.Get());
-    }
-    template <class TImplementation>
-    static TImplementation* GetInstanceOnScene(bool allowNull) {
-        auto& s = Static();
-        if (!s.WasSet()) {
-            Engine::Ref<TImplementation> found(Engine::FindFirstObjectOfType<TImplementation>());
-            PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(found, allowNull);
-            s = Engine::Ref<TAbstraction>(found.Get());
-        }
-        return dynamic_cast<TImplementation*>(s.Get());
-    }
-    template <class TImplementation>
-    static TImplementation* GetInstanceFromResources(const std::string& resourcesPath, bool allowNull) {
-        auto& s = Static();
-        if (!s.WasSet()) {
-            Engine::Ref<TImplementation> loaded(Engine::Resources::Load<TImplementation>(resourcesPath));
-            PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(loaded, allowNull);
-            if (loaded) s = Engine::Ref<TAbstraction>(Engine::Instantiate(loaded.Get()));
-        }
-        return dynamic_cast<TImplementation*>(s.Get());
-    }
-    template <class TImplementation>
-    static TImplementation* GetInstanceFromServiceContainer(bool allowNull) {
+    static TImplementation* FromServiceContainer(bool allowNull) {
         auto& s = Static();
         if (!s.WasSet()) {
             TImplementation* found = nullptr;
@@ -142,75 +122,88 @@ protected:
             s = Engine::Ref<TAbstraction>(found);
             PolymorphicSingletonUtils::AssertInstanceExists<TImplementation>(found, allowNull);
         }
-        return dynamic_cast<TImplementation*>(s.Get());
+        return Get<TImplementation>();
     }
+};
+}  // namespace detail
 
-private:
-    static Engine::Ref<TAbstraction>& Static() {
-        static Engine::Ref<TAbstraction> instance;
-        static const bool registered = (detail::RegisterSingletonReset(typeid(PolymorphicComponentSingleton<TAbstraction>), [] { instance = {}; }), true);
-        (void)registered;
-        return instance;
+/// A scene behaviour stored under TAbstraction; concrete classes expose their own accessor.
+template <class TAbstraction>
+class PolymorphicComponentSingleton : public Engine::Behaviour {
+    using Store = detail::PolymorphicEngineInstance<PolymorphicComponentSingleton<TAbstraction>, TAbstraction>;
+
+protected:
+    /// The first active TImplementation in the loaded scenes, or (allowCreate) a new object named
+    /// after it that survives scene changes.
+    template <class TImplementation>
+    static TImplementation* GetInstance(bool allowCreate, bool allowNull) {
+        return Store::template CheckThenStore<TImplementation>(allowNull, [&]() -> TImplementation* {
+            TImplementation* found = Engine::FindFirstObjectOfType<TImplementation>();
+            if (!found && allowCreate) {
+                auto* go = Engine::GameObject::Create(Engine::TypeRegistry::ShortName<TImplementation>());
+                found = go->template AddComponent<TImplementation>();
+                Engine::SceneManager::DontDestroyOnLoad(go);
+            }
+            return found;
+        });
+    }
+    template <class TImplementation>
+    static TImplementation* GetInstance(const std::function<TImplementation*()>& fabric, bool allowNull) {
+        return Store::template CheckThenStore<TImplementation>(allowNull, fabric);
+    }
+    template <class TImplementation>
+    static TImplementation* GetInstanceOnScene(bool allowNull) {
+        return Store::template CheckThenStore<TImplementation>(allowNull, [] { return Engine::FindFirstObjectOfType<TImplementation>(); });
+    }
+    /// A copy of the template loaded from resources, instantiated in the scene.
+    template <class TImplementation>
+    static TImplementation* GetInstanceFromResources(const std::string& resourcesPath, bool allowNull) {
+        auto& s = Store::Static();
+        if (!s.WasSet()) {
+            Engine::Ref<TImplementation> loaded(Engine::Resources::Load<TImplementation>(resourcesPath));
+            PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(loaded, allowNull);
+            if (loaded) s = Engine::Ref<TAbstraction>(Engine::Instantiate(loaded.Get()));
+        }
+        return Store::template Get<TImplementation>();
+    }
+    template <class TImplementation>
+    static TImplementation* GetInstanceFromServiceContainer(bool allowNull) {
+        return Store::template FromServiceContainer<TImplementation>(allowNull);
     }
 };
 
 /// A settings asset stored under TAbstraction.
 template <class TAbstraction>
 class PolymorphicScriptableSingleton : public Engine::Asset {
+    using Store = detail::PolymorphicEngineInstance<PolymorphicScriptableSingleton<TAbstraction>, TAbstraction>;
+
 protected:
+    /// The asset named after TImplementation, or (allowCreate) a new in-memory one.
     template <class TImplementation>
     static TImplementation* GetInstance(bool allowCreate, bool allowNull) {
-        auto& s = Static();
-        if (!s.WasSet()) {
-            Engine::Ref<TImplementation> found(Engine::Resources::Load<TImplementation>(Engine::TypeRegistry::ShortName<TImplementation>()));
+        return Store::template CheckThenStore<TImplementation>(allowNull, [&]() -> TImplementation* {
+            auto name = Engine::TypeRegistry::ShortName<TImplementation>();
+            TImplementation* found = Engine::Resources::Load<TImplementation>(name);
             if (!found && allowCreate) {
                 auto created = std::make_unique<TImplementation>();
                 found = created.get();
-                Engine::Resources::Register(Engine::TypeRegistry::ShortName<TImplementation>(), std::move(created));
+                Engine::Resources::Register(name, std::move(created));
             }
-            PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(found, allowNull);
-            s = Engine::Ref<TAbstraction>(found.Get());
-        }
-        return dynamic_cast<TImplementation*>(s.Get());
+            return found;
+        });
     }
     template <class TImplementation>
     static TImplementation* GetInstance(const std::function<TImplementation*()>& fabric, bool allowNull) {
-        auto& s = Static();
-        if (!s.WasSet()) {
-            Engine::Ref<TImplementation> made(fabric());
-            PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(made, allowNull);
-            s = Engine::Ref<TAbstraction>(made.Get());
-        }
-        return dynamic_cast<TImplementation*>(s.Get());
+        return Store::template CheckThenStore<TImplementation>(allowNull, fabric);
     }
+    /// The asset at the path itself (no copy).
     template <class TImplementation>
     static TImplementation* GetInstanceFromResources(const std::string& resourcesPath, bool allowNull) {
-        auto& s = Static();
-        if (!s.WasSet()) {
-            Engine::Ref<TImplementation> loaded(Engine::Resources::Load<TImplementation>(resourcesPath));
-            PolymorphicSingletonUtils::AssertEngineInstanceExists<TImplementation>(loaded, allowNull);
-            s = Engine::Ref<TAbstraction>(loaded.Get());
-        }
-        return dynamic_cast<TImplementation*>(s.Get());
+        return Store::template CheckThenStore<TImplementation>(allowNull, [&] { return Engine::Resources::Load<TImplementation>(resourcesPath); });
     }
     template <class TImplementation>
     static TImplementation* GetInstanceFromServiceContainer(bool allowNull) {
-        auto& s = Static();
-        if (!s.WasSet()) {
-            TImplementation* found = nullptr;
-            if (Arbor::AppHost::Attached()) found = Arbor::Ioc::GetService<TImplementation>(Arbor::AppHost::ServiceContainer()).get();
-            s = Engine::Ref<TAbstraction>(found);
-            PolymorphicSingletonUtils::AssertInstanceExists<TImplementation>(found, allowNull);
-        }
-        return dynamic_cast<TImplementation*>(s.Get());
-    }
-
-private:
-    static Engine::Ref<TAbstraction>& Static() {
-        static Engine::Ref<TAbstraction> instance;
-        static const bool registered = (detail::RegisterSingletonReset(typeid(PolymorphicScriptableSingleton<TAbstraction>), [] { instance = {}; }), true);
-        (void)registered;
-        return instance;
+        return Store::template FromServiceContainer<TImplementation>(allowNull);
     }
 };
 
