@@ -3,6 +3,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/testing/HeadlessWorld.h"
 
 using namespace Engine;

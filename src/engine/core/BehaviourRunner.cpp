@@ -9,7 +9,8 @@ namespace Engine {
 namespace {
 struct RunnerState {
     std::vector<Behaviour*> running;  // nullptr marks a removed entry until compaction
-    std::vector<Behaviour*> pendingStart;
+    // Behaviours waiting for Start, with their generation: one destroyed meanwhile is skipped.
+    std::vector<std::pair<Behaviour*, ObjectStamp>> pendingStart;
     int iterating = 0;
     bool needsCompaction = false;
 };
@@ -46,7 +47,7 @@ void BehaviourRunner::Add(Behaviour* b) {
     if (b->runnerIndex >= 0) return;
     b->runnerIndex = static_cast<std::int64_t>(s.running.size());
     s.running.push_back(b);
-    if (!b->HasStarted()) s.pendingStart.push_back(b);
+    if (!b->HasStarted()) s.pendingStart.emplace_back(b, ObjectStamp(b));
 }
 
 void BehaviourRunner::Remove(Behaviour* b) {
@@ -55,7 +56,6 @@ void BehaviourRunner::Remove(Behaviour* b) {
     s.running[static_cast<std::size_t>(b->runnerIndex)] = nullptr;
     b->runnerIndex = -1;
     s.needsCompaction = true;
-    if (!b->HasStarted()) std::replace(s.pendingStart.begin(), s.pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
     Compact();
 }
 
@@ -64,11 +64,9 @@ void BehaviourRunner::RunStarts() {
     while (!s.pendingStart.empty()) {
         auto batch = std::move(s.pendingStart);
         s.pendingStart.clear();
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            Behaviour* b = batch[i];
-            if (!b || b->HasStarted()) continue;
-            // A behaviour removed while this batch runs is nulled in pendingStart, not in the batch.
-            if (b->runnerIndex < 0) continue;
+        for (auto [b, stamp] : batch) {
+            // Skip behaviours destroyed or stopped since they were queued.
+            if (!stamp.Alive() || b->HasStarted() || b->runnerIndex < 0) continue;
             b->MarkStarted();
             SafeInvoke([&] { b->Start(); });
         }

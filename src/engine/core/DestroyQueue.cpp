@@ -8,7 +8,7 @@ namespace Engine {
 namespace {
 struct Pending {
     Object* object;
-    std::uint32_t generation;
+    ObjectStamp stamp;
     double due;  // scaled time; 0 = this frame
 };
 std::vector<Pending>& Queue() {
@@ -19,7 +19,7 @@ std::vector<Pending>& Queue() {
 
 void DestroyQueue::Enqueue(Object* object, float delaySeconds) {
     if (delaySeconds <= 0) object->MarkDestroyRequested();
-    Queue().push_back({object, object->SlotGeneration(), delaySeconds > 0 ? Time::Elapsed() + delaySeconds : 0.0});
+    Queue().push_back({object, ObjectStamp(object), delaySeconds > 0 ? Time::Elapsed() + delaySeconds : 0.0});
 }
 
 void DestroyQueue::Forget(Object* object) {
@@ -36,7 +36,7 @@ void DestroyQueue::Flush() {
     q = std::move(later);
     for (auto& p : due) {
         // Destroying a parent frees its children: skip requests whose object is already gone.
-        if (!IsAlive(p.object, p.generation)) continue;
+        if (!p.stamp.Alive()) continue;
         p.object->MarkDestroyRequested();
         p.object->DestroyNow();
     }

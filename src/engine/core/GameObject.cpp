@@ -57,10 +57,10 @@ void GameObject::RefreshActivation() {
     struct Walker {
         static void Run(GameObject* go, bool parentActive) {
             bool active = parentActive && go->_activeSelf;
-            std::uint32_t gen = go->SlotGeneration();
+            ObjectStamp stamp(go);
             for (std::size_t i = 0; i < go->_components.size(); ++i) {
                 go->_components[i]->UpdateActivation(active);
-                if (!IsAlive(go, gen)) return;
+                if (!stamp.Alive()) return;  // a hook destroyed the object
             }
             for (std::size_t i = 0; i < go->_children.size(); ++i) Run(go->_children[i].get(), active && go->_activeSelf);
         }
@@ -204,6 +204,20 @@ GameObject* GameObject::Adopt(std::unique_ptr<GameObject> object, Scene* scene, 
     raw->_transform->OnParentChanged();
     if (scene) raw->RefreshActivation();
     return raw;
+}
+
+void GameObject::AdoptAll(std::vector<std::unique_ptr<GameObject>> roots, Scene* scene) {
+    std::vector<Ref<GameObject>> adopted;
+    for (auto& root : roots) {
+        GameObject* raw = root.get();
+        raw->_parent = nullptr;
+        scene->InsertRoot(std::move(root));
+        raw->SetSceneRecursive(scene);
+        raw->_transform->MarkDirty();
+        adopted.emplace_back(raw);
+    }
+    for (auto& r : adopted)
+        if (r) r->RefreshActivation();
 }
 
 int GameObject::SiblingIndexInternal() const {

@@ -86,6 +86,9 @@ public:
     void MoveTo(GameObject* newParent, Scene* newScene, int siblingIndex = -1);
     /// Moves a template (no scene) into a scene at the root and runs its activation.
     static GameObject* Adopt(std::unique_ptr<GameObject> object, Scene* scene, GameObject* parent = nullptr, int siblingIndex = -1);
+    /// Moves templates into a scene's root level in order, all in place before any hook runs, then
+    /// activates them root by root (a scene file's objects can all find each other in Awake).
+    static void AdoptAll(std::vector<std::unique_ptr<GameObject>> roots, Scene* scene);
     std::unique_ptr<GameObject> Detach();
     void RefreshActivation();
     void SetSiblingIndexInternal(int index);

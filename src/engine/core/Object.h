@@ -155,7 +155,17 @@ template <class T>
 bool IsMissingOrNull(const Ref<T>& r) {
     return !r;
 }
-/// Liveness test for a raw pointer to an engine object that may have been destroyed meanwhile.
+/// Remembers an object by its liveness slot, so it can be tested after the object may have been
+/// freed without touching its memory.
+struct ObjectStamp {
+    const Object* object = nullptr;
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+    ObjectStamp() = default;
+    explicit ObjectStamp(const Object* o) : object(o), slot(o ? o->SlotIndex() : 0), generation(o ? o->SlotGeneration() : 0) {}
+    bool Alive() const { return object && detail::ObjectSlots::Get(slot, generation) == object; }
+};
+/// Liveness test for a pointer known to be valid memory (a live object, or one being destroyed).
 bool IsAlive(const Object* object, std::uint32_t generation);
 
 }  // namespace Engine

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -41,7 +42,13 @@ public:
     static std::vector<T*> LoadAll(std::string_view folder);
     /// The untyped loaded object (an Asset, or a Prefab), or nullptr when no file matches.
     static Object* LoadObject(std::string_view path);
-    /// Frees cached assets that no live object references any more.
+    /// Loads like LoadObject without handing the object to code: for file readers resolving
+    /// references, which UnloadUnusedAssets follows.
+    static Object* LoadDependency(std::string_view path);
+    /// Frees cached assets and prefabs that were read as references of other files (scenes, prefabs,
+    /// assets) and that nothing references any more: no reference field of a live component in the
+    /// loaded scenes, nor of another kept asset or prefab. What code loaded itself (Load, LoadAll,
+    /// LoadObject) and what was registered stay, since code may hold them where no field shows it.
     static void UnloadUnusedAssets();
     /// Drops the whole cache (tests).
     static void ResetForTests();
@@ -59,6 +66,15 @@ public:
     /// Adds an object made at run time under a path, so later loads find it (tests, generated assets).
     static void Register(std::string path, std::unique_ptr<Object> object);
 
+    /// Makes another type a loaded object can stand for (a Sprite covering a whole png texture);
+    /// registered per target type, returns nullptr when it cannot.
+    using Adapter = std::function<std::unique_ptr<Object>(Object& loaded)>;
+    static void RegisterAdapter(const std::type_info& target, Adapter adapter);
+    /// The adaptation of a loaded object to `target`, made once and cached with it; nullptr if none fits.
+    static Object* AdaptTo(Object* loaded, const std::type_info& target);
+    /// The resource path of a cached object, or of the prefab a template object belongs to ("" if none).
+    static std::string PathOf(const Object* object);
+
 private:
     template <class T>
     static T* Adapt(Object* loaded);
@@ -75,7 +91,8 @@ T* Resources::Adapt(Object* loaded) {
         else
             return prefab->Root() ? prefab->Root()->GetComponent<T>() : nullptr;
     }
-    return dynamic_cast<T*>(loaded);
+    if (T* direct = dynamic_cast<T*>(loaded)) return direct;
+    return dynamic_cast<T*>(AdaptTo(loaded, typeid(T)));
 }
 
 template <class T>

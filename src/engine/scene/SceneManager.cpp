@@ -24,7 +24,7 @@ struct ManagerState {
     Scene* active = nullptr;
     Scene* dontDestroy = nullptr;
     int nextHandle = 1;
-    SceneManager::SceneBuilder builder;
+    SceneManager::SceneReader reader;
     std::vector<PendingOperation> pending;
     Event<Scene*, LoadSceneMode> loaded;
     Event<Scene*> unloaded;
@@ -74,7 +74,7 @@ bool SceneManager::SceneExists(std::string_view name) {
     return !name.empty() && std::filesystem::is_regular_file(ScenePath(name), ec);
 }
 
-void SceneManager::SetSceneBuilder(SceneBuilder builder) { State().builder = std::move(builder); }
+void SceneManager::SetSceneReader(SceneReader reader) { State().reader = std::move(reader); }
 
 Scene* SceneManager::CreateScene(std::string name) {
     auto& s = State();
@@ -90,19 +90,14 @@ Scene* SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) 
     std::string name = SceneNameOf(nameOrPath);
     if (!SceneExists(nameOrPath))
         throw ArgumentException("Scene '" + name + "' couldn't be loaded: there is no scene file " + ScenePath(nameOrPath) + ".");
-    if (!s.builder) throw InvalidOperationException("Scene '" + name + "' couldn't be loaded: no scene reader is installed.");
+    if (!s.reader) throw InvalidOperationException("Scene '" + name + "' couldn't be loaded: no scene reader is installed.");
+    auto roots = s.reader(ScenePath(nameOrPath));
     if (mode == LoadSceneMode::Single)
         for (Scene* other : LoadedScenes())
             if (other != s.dontDestroy) UnloadSceneImmediate(other);
     s.scenes.push_back(std::make_unique<Scene>(name, ScenePath(nameOrPath), s.nextHandle++));
     Scene* scene = s.scenes.back().get();
-    try {
-        s.builder(ScenePath(nameOrPath), *scene);
-    } catch (...) {
-        scene->DestroyAllRoots();
-        scene->SetLoaded(false);
-        throw;
-    }
+    GameObject::AdoptAll(std::move(roots), scene);
     if (mode == LoadSceneMode::Single || !s.active) SetActiveScene(scene);
     s.loaded.Invoke(scene, mode);
     return scene;

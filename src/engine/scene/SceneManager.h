@@ -58,9 +58,10 @@ public:
     static void DestroyAllScenes();
     /// Completes pending asynchronous operations; called once per frame by the loop.
     static void ProcessPending();
-    /// Registers how scenes are built from files (the scene-file reader installs itself).
-    using SceneBuilder = std::function<void(const std::string& name, Scene& into)>;
-    static void SetSceneBuilder(SceneBuilder builder);
+    /// Registers how scene files are read into root templates (the scene-file reader installs
+    /// itself). Reading happens before anything is unloaded, so a broken file changes nothing.
+    using SceneReader = std::function<std::vector<std::unique_ptr<GameObject>>(const std::string& path)>;
+    static void SetSceneReader(SceneReader reader);
     static std::string ScenePath(std::string_view name);
     static void ResetForTests();
 };

@@ -1,0 +1,123 @@
+// The file kinds the engine core reads through Resources: prefabs, asset files and png images,
+// and the Sprite that a png stands for when code asks for a Sprite.
+#include <filesystem>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Texture.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/json/JsonSerializer.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneFile.h"
+
+namespace Engine {
+namespace {
+using json = Json::OrderedJson;
+
+[[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& message) {
+    throw FormatException(file + ": " + path + ": " + message);
+}
+
+std::string Stem(const std::string& resourcePath) { return std::filesystem::path(resourcePath).filename().string(); }
+
+std::unique_ptr<Object> LoadPrefab(const std::string& fullPath, const std::string& resourcePath) {
+    auto root = SceneFile::ReadPrefab(SceneFile::ReadText(fullPath), SceneFile::DisplayName(fullPath), Stem(resourcePath));
+    auto prefab = std::make_unique<Prefab>(std::move(root));
+    prefab->SetName(Stem(resourcePath));
+    prefab->SetResourcePath(resourcePath);
+    return prefab;
+}
+
+// {"type": "GameSettings", "fields": {...}}: any registered asset type, read strictly. Fields may
+// name other resources ("res:Path"); an asset file has no objects of its own to point at.
+std::unique_ptr<Object> LoadAsset(const std::string& fullPath, const std::string& resourcePath) {
+    const std::string file = SceneFile::DisplayName(fullPath);
+    json doc = Json::ParseOrdered(SceneFile::ReadText(fullPath), file);
+    if (!doc.is_object()) Fail(file, "$", "expected an object with 'type' and 'fields'");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields") Fail(file, "$." + it.key(), "unknown member '" + it.key() + "'");
+    if (!doc.contains("type") || !doc["type"].is_string()) Fail(file, "$.type", "expected the asset's type name");
+    const std::string typeName = doc["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(typeName);
+    if (!info) Fail(file, "$.type", "unknown asset type '" + typeName + "'");
+    if (info->category != TypeCategory::Asset || !info->create) Fail(file, "$.type", "'" + typeName + "' is not an asset type");
+    std::unique_ptr<Object> made = info->create();
+    auto* asset = dynamic_cast<Asset*>(made.get());
+    if (!asset) Fail(file, "$.type", "'" + typeName + "' is not an asset type");
+    asset->SetName(Stem(resourcePath));
+    asset->SetResourcePath(resourcePath);
+    if (doc.contains("fields")) {
+        if (!doc["fields"].is_object()) Fail(file, "$.fields", "expected an object");
+        Json::ReadOptions options;
+        options.strict = true;
+        options.fileName = file;
+        options.resolveReference = [](const nlohmann::json& value, ReferenceValue& field, std::string& error) {
+            if (value.is_null()) {
+                field.Set(nullptr);
+                return true;
+            }
+            if (!value.is_string() || !value.get_ref<const std::string&>().starts_with("res:")) {
+                error = "expected a resource reference ('res:Path') or null";
+                return false;
+            }
+            std::string path = value.get<std::string>().substr(4);
+            Object* loaded = nullptr;
+            try {
+                loaded = Resources::LoadDependency(path);
+            } catch (const std::exception& e) {
+                error = e.what();
+                return false;
+            }
+            if (!loaded) {
+                error = "missing asset '" + path + "'";
+                return false;
+            }
+            if (field.Set(loaded)) return true;
+            if (auto* prefab = dynamic_cast<Prefab*>(loaded); prefab && prefab->Root() && field.Set(prefab->Root())) return true;
+            if (Object* adapted = Resources::AdaptTo(loaded, field.TargetType()); adapted && field.Set(adapted)) return true;
+            error = "'res:" + path + "' is of type " + std::string(loaded->TypeName()) + ", not " + field.TypeName();
+            return false;
+        };
+        detail::ObjectFields fields(*asset);
+        Json::PopulateValue(doc["fields"], fields, options, "$.fields");
+    }
+    try {
+        asset->OnLoaded();
+    } catch (const FormatException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw FormatException(file + ": " + e.what());
+    }
+    made.release();
+    return std::unique_ptr<Object>(asset);
+}
+
+std::unique_ptr<Object> LoadTexture(const std::string& fullPath, const std::string& resourcePath) {
+    std::unique_ptr<Texture2D> texture;
+    try {
+        texture = Texture2D::LoadFromFile(fullPath);
+    } catch (const FormatException&) {
+        throw FormatException(SceneFile::DisplayName(fullPath) + ": not a readable image");
+    }
+    texture->SetName(Stem(resourcePath));
+    texture->SetResourcePath(resourcePath);
+    return texture;
+}
+
+// Load<Sprite>("Icons/Star") of a png: a sprite over the whole texture, as an imported image gives.
+std::unique_ptr<Object> SpriteFromTexture(Object& loaded) {
+    auto* texture = dynamic_cast<Texture2D*>(&loaded);
+    if (!texture) return nullptr;
+    auto sprite = Sprite::Create(texture, Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())));
+    sprite->SetName(texture->Name());
+    return sprite;
+}
+
+[[maybe_unused]] const bool loadersRegistered = [] {
+    Resources::RegisterLoader(".prefab.json", LoadPrefab);
+    Resources::RegisterLoader(".asset.json", LoadAsset);
+    Resources::RegisterLoader(".png", LoadTexture);
+    Resources::RegisterAdapter(typeid(Sprite), SpriteFromTexture);
+    return true;
+}();
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/HeadlessWorld.h"
+
+using namespace Engine;
+using namespace SceneTests;
+
+namespace {
+const std::string kFixtures = std::string(GLOWSHOT_TEST_DIR) + "/fixtures";
+
+struct SceneLoadingTest : ::testing::Test {
+    Testing::HeadlessWorld world;
+    void SetUp() override {
+        Resources::SetRoot(kFixtures + "/resources");
+        Calls().clear();
+    }
+};
+}  // namespace
+
+TEST_F(SceneLoadingTest, AsyncLoadCompletesOnALaterFrameNeverInsideTheCall) {
+    int completions = 0;
+    int loadedEvents = 0;
+    SceneManager::SceneLoaded().Subscribe([&](Scene* scene, LoadSceneMode) { loadedEvents += scene->Name() == "Basic"; });
+    auto op = SceneManager::LoadSceneAsync(kFixtures + "/scenes/Basic.scene.json", LoadSceneMode::Additive);
+    op->completed.Subscribe([&](AsyncOperation&) { ++completions; });
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_EQ(SceneManager::GetSceneByName("Basic"), nullptr);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(completions, 0);
+
+    world.Step();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(op->Failed());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(loadedEvents, 1);
+    Scene* scene = SceneManager::GetSceneByName("Basic");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->RootCount(), 4);
+    EXPECT_EQ(SceneManager::SceneCount(), 2);  // beside the test's own scene
+}
+
+TEST_F(SceneLoadingTest, UnknownOrBrokenScenesFailTheOperationAndTheProcessGoesOn) {
+    try {
+        SceneManager::LoadScene("NoSuchScene", LoadSceneMode::Additive);
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentException& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("Scene 'NoSuchScene' couldn't be loaded: there is no scene file")) << e.what();
+    }
+    auto unknown = SceneManager::LoadSceneAsync("NoSuchScene", LoadSceneMode::Additive);
+    auto broken = SceneManager::LoadSceneAsync(kFixtures + "/scenes/Broken.scene.json", LoadSceneMode::Additive);
+    EXPECT_FALSE(unknown->IsDone());
+    world.Step();
+    ASSERT_TRUE(unknown->IsDone());
+    EXPECT_TRUE(unknown->Failed());
+    EXPECT_TRUE(unknown->Error().starts_with("Scene 'NoSuchScene' couldn't be loaded")) << unknown->Error();
+    ASSERT_TRUE(broken->IsDone());
+    EXPECT_EQ(broken->Error(), kFixtures + "/scenes/Broken.scene.json: $.objects[1].components[0].fields._speed: expected a number, found a string");
+    EXPECT_TRUE(world.Log().Contains(LogKind::Error, broken->Error()));
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+    EXPECT_TRUE(Calls().empty());
+    world.Step(3);
+    EXPECT_EQ(SceneManager::GetActiveScene(), world.DefaultScene());
+}
+
+TEST_F(SceneLoadingTest, UnloadingRunsDisableAndDestroyHooksOnALaterFrame) {
+    Scene* scene = world.LoadScene(kFixtures + "/scenes/Basic.scene.json");
+    Calls().clear();
+    auto op = SceneManager::UnloadSceneAsync(scene);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_TRUE(scene->IsLoaded());
+    world.Step();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(scene->IsLoaded());
+    EXPECT_EQ(Calls().front(), "first.OnDisable");
+    EXPECT_EQ(Calls().back(), "hinge.OnDestroy");
+}
