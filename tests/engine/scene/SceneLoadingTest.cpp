@@ -77,3 +77,12 @@ TEST_F(SceneLoadingTest, UnloadingRunsDisableAndDestroyHooksOnALaterFrame) {
     EXPECT_EQ(Calls().front(), "first.OnDisable");
     EXPECT_EQ(Calls().back(), "hinge.OnDestroy");
 }
+
+TEST_F(SceneLoadingTest, BrokenSceneLoadedSingleLeavesTheLoadedScenesAlone) {
+    auto* keep = GameObject::Create("Keep");
+    Ref<GameObject> kept(keep);
+    EXPECT_THROW(SceneManager::LoadScene(kFixtures + "/scenes/Broken.scene.json", LoadSceneMode::Single), FormatException);
+    EXPECT_TRUE(kept) << "reading fails before anything is unloaded";
+    EXPECT_EQ(SceneManager::GetActiveScene(), world.DefaultScene());
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+}
