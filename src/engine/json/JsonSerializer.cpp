@@ -333,19 +333,7 @@ private:
         return -1;
     }
 
-    static std::string Found(const J& j) {
-        switch (j.type()) {
-            case nlohmann::json::value_t::null: return "null";
-            case nlohmann::json::value_t::boolean: return "a boolean";
-            case nlohmann::json::value_t::number_integer:
-            case nlohmann::json::value_t::number_unsigned:
-            case nlohmann::json::value_t::number_float: return "a number";
-            case nlohmann::json::value_t::string: return "a string";
-            case nlohmann::json::value_t::array: return "an array";
-            case nlohmann::json::value_t::object: return "an object";
-            default: return "an unsupported value";
-        }
-    }
+    static std::string Found(const J& j) { return DescribeValue(j); }
 
     static std::string NumberText(const J& j) { return j.dump(); }
 

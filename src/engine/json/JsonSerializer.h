@@ -33,6 +33,22 @@
 
 namespace Engine::Json {
 
+/// How a JSON value is named in error messages ("a string", "an array", "null").
+template <class J>
+std::string DescribeValue(const J& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
 /// A JSON value whose objects keep their members in insertion (text) order.
 using OrderedJson = nlohmann::ordered_json;
 

@@ -20,17 +20,7 @@ using json = Json::OrderedJson;
 // How a value is named in messages, as the serializer names it.
 template <class J>
 std::string Found(const J& j) {
-    switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "an unsupported value";
-    }
+    return Json::DescribeValue(j);
 }
 
 std::string Member(const std::string& path, std::string_view key) { return path + "." + std::string(key); }
