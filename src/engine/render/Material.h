@@ -80,7 +80,7 @@ public:
     Texture2D* GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
 
     /// "_Color" and "_MainTex".
-    Engine::Color Color() const { return GetColor(ShaderIds::Color()); }
+    Engine::Color GetColor() const { return GetColor(ShaderIds::Color()); }
     void SetColor(const Engine::Color& c) { SetColor(ShaderIds::Color(), c); }
     Texture2D* MainTexture() const { return GetTexture(ShaderIds::MainTex()); }
     void SetMainTexture(Texture2D* t) { SetTexture(ShaderIds::MainTex(), t); }

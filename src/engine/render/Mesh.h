@@ -98,8 +98,8 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnLoaded() override;
 
-    /// GPU copy, managed by the drawing layer.
-    MeshGpuData gpu;
+    /// GPU copy, managed by the drawing layer (drawing a const mesh may upload it).
+    mutable MeshGpuData gpu;
     /// Frees the GPU copy; installed by the drawing layer.
     static void (*releaseGpu)(Mesh&);
 

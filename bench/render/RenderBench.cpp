@@ -1,0 +1,69 @@
+// Drawing speed: the sandbox grown to 300 mesh renderers, drawn offscreen at 1280x720 (software
+// rendering where there is no GPU; run with LP_NUM_THREADS=2 for the 2-core figure), and the
+// pipeline's culling and sorting alone. GLOWSHOT_BENCH_SCREENSHOT=file.png writes the last frame.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdlib>
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Sandbox.h"
+#include "engine/testing/HeadlessWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+RuntimeOptions Options(RuntimeOptions::Display display) {
+    RuntimeOptions o = Testing::HeadlessWorld::DefaultOptions();
+    o.display = display;
+    o.width = 1280;
+    o.height = 720;
+    return o;
+}
+
+void BM_SandboxFrameOffscreen(benchmark::State& state) {
+    Testing::HeadlessWorld world(Options(RuntimeOptions::Display::Offscreen));
+    RenderModule* render = RenderModule::Current();
+    if (!render || !render->DrawsPixels()) {
+        state.SkipWithError("no offscreen drawing context");
+        return;
+    }
+    Sandbox::Build(static_cast<int>(state.range(0)));
+    world.Step(5);
+    glFinish();
+    for (auto _ : state) {
+        world.Step();
+        // Software rendering runs behind the calls; count the frame once it is really drawn.
+        glFinish();
+    }
+    const RenderStats& stats = render->LastFrameStats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["visible"] = stats.visibleRenderers;
+    if (const char* shot = std::getenv("GLOWSHOT_BENCH_SCREENSHOT")) render->Screenshot(shot);
+}
+BENCHMARK(BM_SandboxFrameOffscreen)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CollectAndSort(benchmark::State& state) {
+    Testing::HeadlessWorld world(Options(RuntimeOptions::Display::Headless));
+    Sandbox::Build(static_cast<int>(state.range(0)));
+    world.Step();
+    Camera* camera = Camera::Main();
+    std::vector<DrawItem> items;
+    for (auto _ : state) {
+        items.clear();
+        RenderPipeline::Collect(*camera, items);
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_CollectAndSort)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,192 @@
+#include "engine/render/detail/GlShaders.h"
+
+namespace Engine::detail {
+namespace {
+
+const char* Defines(ShaderProgram p) {
+    switch (p) {
+        case ShaderProgram::Lit: return "#define LIT 1\n#define FOG 1\n#define TILING 1\n";
+        case ShaderProgram::Unlit: return "#define FOG 1\n#define TILING 1\n";
+        case ShaderProgram::VertexColor: return "#define FOG 1\n";
+        case ShaderProgram::Fill: return "#define LIT 1\n#define FOG 1\n#define TILING 1\n#define FILL 1\n";
+        case ShaderProgram::Grey: return "#define LIT 1\n#define FOG 1\n#define TILING 1\n#define GREY 1\n";
+        case ShaderProgram::Glow: return "#define GLOW 1\n";
+        case ShaderProgram::Text: return "#define TEXT 1\n";
+        case ShaderProgram::UI3D: return "#define UI3D 1\n#define FILL 1\n";
+        case ShaderProgram::UIDefault: return "";
+        case ShaderProgram::UIShadow: return "#define UI_SHADOW 1\n";
+        case ShaderProgram::Particles: return "";
+    }
+    return "";
+}
+
+const char* VertexBody = R"GLSL(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in vec4 a_Color;
+
+uniform mat4 u_Model;
+uniform mat4 u_View;
+uniform mat4 u_Proj;
+uniform mat3 u_NormalMatrix;
+#ifdef TILING
+uniform vec4 _MainTex_ST;
+#endif
+#ifdef UI3D
+uniform float _CustomScale;
+uniform float _Perspective;
+uniform float _PerspectiveNearPlane;
+#endif
+
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_Uv;
+out vec4 v_Color;
+out float v_ViewDepth;
+
+void main() {
+    vec3 local = a_Position;
+#ifdef UI3D
+    // Models inside screens are authored in metres and drawn by a camera of one unit per pixel.
+    local *= _CustomScale;
+#endif
+    vec4 world = u_Model * vec4(local, 1.0);
+    vec4 view = u_View * world;
+#ifdef UI3D
+    // A fake perspective around the model's own origin: parts farther from the viewer shrink
+    // towards it, as if seen from _PerspectiveNearPlane model heights away.
+    vec4 originView = u_View * (u_Model * vec4(0.0, 0.0, 0.0, 1.0));
+    float eyeDistance = max(_PerspectiveNearPlane * max(_CustomScale, 1e-4), 1e-4);
+    float behind = originView.z - view.z;
+    float s = 1.0 / max(1.0 + _Perspective * behind / eyeDistance, 0.05);
+    view.xy = originView.xy + (view.xy - originView.xy) * s;
+#endif
+    v_WorldPos = world.xyz;
+    v_Normal = normalize(u_NormalMatrix * a_Normal);
+#ifdef TILING
+    v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
+#else
+    v_Uv = a_Uv;
+#endif
+    v_Color = a_Color;
+    v_ViewDepth = -view.z;
+    gl_Position = u_Proj * view;
+}
+)GLSL";
+
+const char* FragmentBody = R"GLSL(
+precision highp float;
+
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in vec4 v_Color;
+in float v_ViewDepth;
+out vec4 o_Color;
+
+uniform vec3 u_CameraPos;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+
+#ifdef LIT
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+uniform vec4 _EmissionColor;
+#endif
+#if defined(LIT) || defined(UI3D)
+uniform float _LerpValue;
+uniform vec4 _LockColor;
+#endif
+#ifdef FOG
+uniform vec4 u_FogColor;
+uniform vec4 u_FogParams;  // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+#endif
+#ifdef FILL
+uniform float _FillState;
+uniform float _FillStart;
+uniform float _FillEnd;
+uniform vec4 _FillColor;
+#endif
+#ifdef GREY
+uniform float _Saturation;
+#endif
+#ifdef GLOW
+uniform vec4 _GlowColor;
+uniform float _GlowPower;
+#endif
+#ifdef TEXT
+uniform float _AlphaColor;
+#endif
+#ifdef UI3D
+uniform vec4 _CustomLightDir;
+#endif
+#ifdef UI_SHADOW
+uniform float _Fade;
+#endif
+
+void main() {
+    vec4 albedo = _Color * texture(_MainTex, v_Uv) * v_Color;
+    vec4 color = albedo;
+    vec3 n = normalize(v_Normal);
+#ifdef LIT
+    float diffuse = max(dot(n, -normalize(u_LightDir)), 0.0);
+    color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb;
+#endif
+#ifdef UI3D
+    vec3 uiLight = normalize(_CustomLightDir.xyz + vec3(0.0, 0.0, 1e-6));
+    float uiDiffuse = max(dot(n, -uiLight), 0.0);
+    color.rgb = albedo.rgb * (0.45 + 0.7 * uiDiffuse);
+#endif
+#if defined(LIT) || defined(UI3D)
+    // Lock shading: a locked item shows as a dark silhouette that keeps a hint of its form.
+    float shade = 0.55 + 0.45 * max(dot(n, vec3(0.0, 1.0, 0.0)) * 0.5 + 0.5, 0.0);
+    color.rgb = mix(color.rgb, _LockColor.rgb * shade, clamp(_LerpValue, 0.0, 1.0));
+#endif
+#ifdef GREY
+    float luma = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+    color.rgb = mix(vec3(luma), color.rgb, clamp(_Saturation, 0.0, 1.0));
+#endif
+#ifdef FILL
+    // Filled from the bottom: up to the line between _FillStart and _FillEnd (screen heights)
+    // the model keeps its colours, above it it is flat _FillColor.
+    if (_FillState < 1.0) {
+        float line = mix(_FillStart, _FillEnd, max(_FillState, 0.0));
+        if (gl_FragCoord.y > line) color.rgb = _FillColor.rgb;
+    }
+#endif
+#ifdef GLOW
+    vec3 toEye = normalize(u_CameraPos - v_WorldPos);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), max(_GlowPower, 0.01));
+    color = vec4(_GlowColor.rgb * (0.35 + 0.65 * rim), _GlowColor.a);
+#endif
+#ifdef TEXT
+    color.a *= _AlphaColor;
+#endif
+#ifdef UI_SHADOW
+    color.a *= clamp(_Fade, 0.0, 1.0);
+#endif
+#ifdef FOG
+    if (u_FogParams.x > 0.5) {
+        float d = v_ViewDepth, f = 1.0;
+        if (u_FogParams.x < 1.5) f = clamp((u_FogParams.w - d) / max(u_FogParams.w - u_FogParams.z, 1e-4), 0.0, 1.0);
+        else if (u_FogParams.x < 2.5) f = exp(-u_FogParams.y * d);
+        else f = exp(-(u_FogParams.y * d) * (u_FogParams.y * d));
+        color.rgb = mix(u_FogColor.rgb, color.rgb, f);
+    }
+#endif
+    o_Color = color;
+}
+)GLSL";
+
+}  // namespace
+
+std::string GlShaderSource(ShaderProgram program, bool fragment) {
+    std::string s = "#version 300 es\n";
+    s += Defines(program);
+    s += fragment ? FragmentBody : VertexBody;
+    return s;
+}
+
+}  // namespace Engine::detail
