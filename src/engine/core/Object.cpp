@@ -107,6 +107,7 @@ Object* Object::FindByInstanceID(std::int64_t id) {
     return it == m.end() ? nullptr : it->second;
 }
 
+
 bool IsAlive(const Object* object, std::uint32_t generation) {
     return object && detail::ObjectSlots::Get(object->SlotIndex(), generation) == object;
 }

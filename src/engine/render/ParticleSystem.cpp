@@ -372,11 +372,11 @@ void ParticleSystem::FinishIfDone() {
 
 void ParticleSystem::SimulateAll(float deltaTime, float unscaledDeltaTime) {
     // Handlers of the stopped notice may disable or destroy systems: walk a checked snapshot.
-    std::vector<std::pair<ParticleSystem*, std::uint32_t>> snapshot;
+    std::vector<std::pair<ParticleSystem*, ObjectStamp>> snapshot;
     snapshot.reserve(Registered().size());
-    for (ParticleSystem* ps : Registered()) snapshot.emplace_back(ps, ps->SlotGeneration());
-    for (auto& [ps, gen] : snapshot) {
-        if (!::Engine::IsAlive(ps, gen) || !ps->_registered) continue;
+    for (ParticleSystem* ps : Registered()) snapshot.emplace_back(ps, ObjectStamp(ps));
+    for (auto& [ps, stamp] : snapshot) {
+        if (!stamp.Alive() || !ps->_registered) continue;
         ps->Step(ps->_main.useUnscaledTime ? unscaledDeltaTime : deltaTime);
     }
 }
