@@ -142,16 +142,17 @@ TEST(AppHost, CancellationStopsAfterTheRunningStep) {
 
 TEST(AppHost, LoadSceneRemembersTheFirstAnswerAndWarnsWhenLoaded) {
     Engine::Testing::HeadlessWorld world;  // one scene loaded: the test scene
+    const std::string boot = std::string(GLOWSHOT_TEST_DIR) + "/fixtures/Boot.scene.json";
     auto builder = AppHost::CreateDefault();
-    EngineSceneManagerActions::LoadScene(*builder, "Main");
+    EngineSceneManagerActions::LoadScene(*builder, boot);
     Engine::SceneManager::CreateScene("Second");
     auto other = AppHost::CreateDefault();
-    EngineSceneManagerActions::LoadScene(*other, "Main");  // two scenes now, but the first answer holds
+    EngineSceneManagerActions::LoadScene(*other, boot);  // two scenes now, but the first answer holds
     auto run = RunAsync(*builder->Build());
     world.StepUntil([&] { return run.IsCompleted(); });
     EXPECT_TRUE(run.IsCompletedSuccessfully());
-    EXPECT_TRUE(Engine::SceneManager::GetSceneByName("Main"));
-    auto again = EngineSceneManagerActions::LoadSceneAsync(*AppHost::Attached(), "Main", {});
+    EXPECT_TRUE(Engine::SceneManager::GetSceneByName("Boot"));
+    auto again = EngineSceneManagerActions::LoadSceneAsync(*AppHost::Attached(), "Boot", {});
     EXPECT_TRUE(again.IsCompletedSuccessfully());
-    EXPECT_TRUE(world.Log().Contains(Engine::LogKind::Warning, "Scene 'Main' is already loaded."));
+    EXPECT_TRUE(world.Log().Contains(Engine::LogKind::Warning, "Scene 'Boot' is already loaded."));
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/clock/Timeline.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -34,6 +35,13 @@ Transform* FindDescendantNamed(Transform* root, std::string_view name) {
         if (Transform* t = FindDescendantNamed(child, name)) return t;
     }
     return nullptr;
+}
+
+/// The scale of the clock the animator's object runs on (1 without a Timeline).
+float ClockScale(const Animator& animator) {
+    const GameObject* go = animator.GetGameObject();
+    const Timeline* timeline = go ? go->GetComponent<Timeline>() : nullptr;
+    return timeline ? timeline->TimeScale() : 1.0f;
 }
 }  // namespace
 
@@ -501,7 +509,7 @@ void Animator::Update(float deltaTime) {
         CallEnter(state);
         if (_initializedFor != c) return;
     }
-    float dt = std::isfinite(deltaTime) ? std::max(0.0f, deltaTime) * _speed : 0.0f;
+    float dt = std::isfinite(deltaTime) ? std::max(0.0f, deltaTime) * _speed * ClockScale(*this) : 0.0f;
     auto advance = [&](Playing& p) {
         const AnimatorState& s = c->States()[std::size_t(p.state)];
         p.previousNormalized = Normalized(p);

@@ -3,6 +3,8 @@
 //   - parameters: SetTrigger / ResetTrigger / SetBool / SetInteger / SetFloat and their getters, by
 //     name or by StringToHash(name);
 //   - the current state (GetCurrentAnimatorStateInfo, IsInTransition), speed, controller swaps;
+//   - clock time: with a Timeline on the same object the animator plays at its own speed times
+//     the timeline's clock scale, so slow motion slows it too (read at every update);
 //   - updates: every frame in the engine's animation phase (scaled or unscaled time), or only
 //     through Update(dt) when the update mode is Manual;
 //   - the bone map: GetBoneTransform(HumanBodyBones) for ragdolls and their blends.
@@ -119,7 +121,8 @@ public:
     /// Returns false when the controller has no such state.
     bool Play(std::string_view stateName, float normalizedTime = 0);
 
-    /// Advances the state machine by `deltaTime` seconds (times the speed) and writes the pose.
+    /// Advances the state machine by `deltaTime` seconds (times the speed and the Timeline's clock
+    /// scale) and writes the pose.
     /// Animators in Manual mode advance only through this; it works on a disabled animator too.
     void Update(float deltaTime);
 

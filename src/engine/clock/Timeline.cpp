@@ -204,7 +204,8 @@ void Timeline::Rescale(BodyState& state, float from, float to) {
 }
 
 void Timeline::Sync() {
-    if (!_searched) CacheComponents();
+    // Without a body yet, look again: one may have been added after this timeline woke up.
+    if (!_searched || !Primary()) CacheComponents();
     DropDeadBodies();
     const float scale = TimeScale();
     if (!_synced) {

@@ -70,7 +70,8 @@ public:
     /// Looks for the object's own rigid body again (after one was added or removed).
     void CacheComponents();
 
-    /// Called with the clock's scale now and whenever it changes: the animator's speed follows it.
+    /// Called with the clock's scale now and whenever it changes, for things that follow the scale
+    /// without reading the timeline themselves (an Animator beside a Timeline reads it directly).
     void SetAnimatorSpeedHook(std::function<void(float)> hook);
 
     /// How timelines find an object's rigid body when it does not implement ITimelineBody itself

@@ -108,8 +108,4 @@ Object* Object::FindByInstanceID(std::int64_t id) {
 }
 
 
-bool IsAlive(const Object* object, std::uint32_t generation) {
-    return object && detail::ObjectSlots::Get(object->SlotIndex(), generation) == object;
-}
-
 }  // namespace Engine

@@ -165,9 +165,7 @@ struct ObjectStamp {
     explicit ObjectStamp(const Object* o) : object(o), slot(o ? o->SlotIndex() : 0), generation(o ? o->SlotGeneration() : 0) {}
     bool Alive() const { return object && detail::ObjectSlots::Get(slot, generation) == object; }
 };
-/// Liveness test for a pointer whose memory is known to be valid (a live object, or one being
-/// destroyed right now); anything that may already be freed must use ObjectStamp.
-bool IsAlive(const Object* object, std::uint32_t generation);
+
 
 }  // namespace Engine
 

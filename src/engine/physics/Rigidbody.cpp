@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 
 namespace Engine {
@@ -296,6 +297,8 @@ void Rigidbody::WakeUp() {
 }
 
 bool Rigidbody::IsSleeping() const { return !_isKinematic && _state->body->getActivationState() == ISLAND_SLEEPING; }
+
+Vector3 Rigidbody::BodyGravity() const { return Physics::Gravity(); }
 
 void Rigidbody::Fields(FieldVisitor& v) {
     Component::Fields(v);

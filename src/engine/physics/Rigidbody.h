@@ -11,11 +11,12 @@
 //   body->SetMass(2);
 //   body->AddForce({0, 10, 0}, ForceMode::Impulse);
 //
-// Velocities are world-space metres (and radians) per second of simulated time. Everything the
-// time-scale clock package needs to slow a body down is here: velocity and angular velocity get/set,
-// UseGravity, Mass, AddForce with ForceMode::Acceleration.
+// Velocities are world-space metres (and radians) per second of simulated time. The body is what
+// a Timeline of the time-scale clock package drives (ITimelineBody): put a Timeline on the body's
+// object and it falls, flies and spins at its clock's pace.
 #include <memory>
 
+#include "engine/clock/ITimelineBody.h"
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -27,7 +28,7 @@ class PhysicsWorld;
 }  // namespace detail
 
 /// A simulated rigid body.
-class Rigidbody : public Component {
+class Rigidbody : public Component, public ITimelineBody {
 public:
     Rigidbody();
     ~Rigidbody() override;
@@ -98,6 +99,17 @@ public:
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
+
+    // ---- as a Timeline sees it (real time; the Timeline does the scaling) ----
+    Vector3 BodyVelocity() const override { return Velocity(); }
+    void SetBodyVelocity(const Vector3& velocity) override { SetVelocity(velocity); }
+    Vector3 BodyAngularVelocity() const override { return AngularVelocity(); }
+    void SetBodyAngularVelocity(const Vector3& velocity) override { SetAngularVelocity(velocity); }
+    bool BodyUsesGravity() const override { return UseGravity(); }
+    void SetBodyUsesGravity(bool useGravity) override { SetUseGravity(useGravity); }
+    bool BodyIsKinematic() const override { return IsKinematic(); }
+    Vector3 BodyGravity() const override;
+    bool BodyIsSleeping() const override { return IsSleeping(); }
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;

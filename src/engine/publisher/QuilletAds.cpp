@@ -147,6 +147,7 @@ void QuilletAds::SetMode(AdKind kind, AdMode mode) {
 }
 void QuilletAds::SetPlacementMode(std::string placement, AdMode mode) { S().settings.placements[std::move(placement)] = mode; }
 void QuilletAds::SetPainter(IAdOverlayPainter* painter) { S().painter = painter; }
+IAdOverlayPainter* QuilletAds::Painter() { return S().painter; }
 const std::vector<AdRecord>& QuilletAds::History() { return S().history; }
 
 void QuilletAds::HandleInput() {

@@ -79,6 +79,8 @@ public:
     /// The drawing layer's painter (not owned; nullptr removes it). Resets between tests clear
     /// it, so install it from a module's Startup.
     static void SetPainter(IAdOverlayPainter* painter);
+    /// The painter installed, or nullptr.
+    static IAdOverlayPainter* Painter();
 
     /// Every answered request, in answer order.
     static const std::vector<AdRecord>& History();

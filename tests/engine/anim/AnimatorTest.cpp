@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/clock/Clocks.h"
+#include "engine/clock/Timeline.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -256,6 +258,38 @@ TEST(Animator, UpdateModesSpeedAndEnabled) {
     world.Advance(0.5f);
     EXPECT_EQ(rig.animator->CurrentStateName(), "Wave");
     EXPECT_GT(rig.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.4f);
+}
+
+TEST(Animator, FollowsTheClockOfATimelineOnItsObject) {
+    Testing::HeadlessWorld world;
+    GlobalClock* gameplay = Clocks::Get(Clocks::Gameplay);
+    gameplay->SetLocalTimeScale(0.5f);
+    Rig slowed, plain;
+    slowed.body->AddComponent<Timeline>();
+    for (Rig* rig : {&slowed, &plain}) {
+        rig->animator->SetUpdateMode(AnimatorUpdateMode::Normal);
+        rig->animator->SetTrigger("Dance");
+        rig->animator->Update(0.0f);
+        ASSERT_EQ(rig->animator->CurrentStateName(), "Dance_1");
+    }
+    // Dance_1 is 1 s long and moves on at its end: after 1 s of real time normally, 2 s at half speed.
+    world.Advance(0.9f);
+    EXPECT_EQ(plain.animator->CurrentStateName(), "Dance_1");
+    EXPECT_NEAR(slowed.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.45f, 0.02f);
+    world.Advance(0.2f);
+    EXPECT_EQ(plain.animator->CurrentStateName(), "Dance_2");
+    EXPECT_EQ(slowed.animator->CurrentStateName(), "Dance_1");
+    world.Advance(0.8f);
+    EXPECT_EQ(slowed.animator->CurrentStateName(), "Dance_1");
+    world.Advance(0.2f);
+    EXPECT_EQ(slowed.animator->CurrentStateName(), "Dance_2");
+    EXPECT_FLOAT_EQ(slowed.animator->Speed(), 1.0f) << "the animator's own speed is left as set";
+
+    // A stopped clock holds the animation where it is.
+    gameplay->SetLocalTimeScale(0.0f);
+    const float held = slowed.animator->GetCurrentAnimatorStateInfo().normalizedTime;
+    world.Advance(0.5f);
+    EXPECT_FLOAT_EQ(slowed.animator->GetCurrentAnimatorStateInfo().normalizedTime, held);
 }
 
 TEST(Animator, SwappingTheControllerStartsOverWithItsDefaults) {
