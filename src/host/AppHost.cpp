@@ -32,7 +32,10 @@ void AppHost::AttachAppHost(const std::shared_ptr<ApplicationHost::IAppHost>& ap
     if (current == appHost) return;
     if (current) throw Engine::InvalidOperationException("Another application host is already attached.");
     current = appHost;
-    Ioc::CreateService(appHost->ServiceContainer()).SetImplementationInstance(appHost).ExclusivelyBindTo<ApplicationHost::IAppHost>().AsSingleton();
+    // The container belongs to the host; registering the host in it by a non-owning pointer keeps
+    // the two from owning each other (the attached host is owned here).
+    std::shared_ptr<ApplicationHost::IAppHost> unowned(std::shared_ptr<void>{}, appHost.get());
+    Ioc::CreateService(appHost->ServiceContainer()).SetImplementationInstance(unowned).ExclusivelyBindTo<ApplicationHost::IAppHost>().AsSingleton();
 }
 
 Ioc::IServiceContainer& AppHost::ServiceContainer() {
