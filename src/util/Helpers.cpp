@@ -1,5 +1,7 @@
 #include "util/Helpers.h"
 
+#include "util/ElementTransition.h"
+
 #include <chrono>
 #include <memory>
 
@@ -57,6 +59,14 @@ std::size_t Helpers::UniformIndex(Generator& generator, std::size_t count) {
     // index everywhere (the bias for lists of a few elements is far below one in a million).
     const std::uint64_t draw = static_cast<std::uint32_t>(generator());
     return static_cast<std::size_t>((draw * static_cast<std::uint64_t>(count)) >> 32);
+}
+
+void Helpers::ShowElement(Engine::Component* sender, Engine::Component* target, float scaleTime, float fadeTime) {
+    ElementTransition::Run(sender, target, {1, 1, 1}, 1.0f, scaleTime, fadeTime);
+}
+
+void Helpers::HideElement(Engine::Component* sender, Engine::Component* target, float scaleTime, float fadeTime) {
+    ElementTransition::Run(sender, target, {0, 0, 1}, 0.0f, scaleTime, fadeTime);
 }
 
 }  // namespace Glowshot

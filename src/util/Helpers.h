@@ -16,6 +16,7 @@
 #include <random>
 #include <type_traits>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
@@ -59,6 +60,11 @@ public:
     /// Calls `callback` after `time` seconds of scaled time, as a sequence identified by `owner`:
     /// killing the owner's tweens (or destroying it) cancels the call.
     static Engine::Sequence ExecuteWithDelay(const Engine::TweenId& owner, float time, std::function<void()> callback);
+
+    /// Scales `target` up to (1, 1, 1) and fades it in (see ElementTransition).
+    static void ShowElement(Engine::Component* sender, Engine::Component* target, float scaleTime, float fadeTime);
+    /// Scales `target` down to (0, 0, 1) and fades it out.
+    static void HideElement(Engine::Component* sender, Engine::Component* target, float scaleTime, float fadeTime);
     /// Stops a timed sequence that is still running and forgets its handle; an empty or finished
     /// handle is left alone. `owner` names whose sequence it is (kept for the call sites' sake).
     static void SafeStop(Engine::Sequence& sequence, const Engine::TweenId& owner = {});

@@ -1,0 +1,75 @@
+#pragma once
+// CanvasWalk (internal): lists the graphics of a root canvas in drawing order, with what drawing
+// and touches need to know about each: the canvas whose sorting order it draws at, the raycaster
+// that takes its touches, and the alpha of the canvas groups above it. Drawing and the event
+// system both use it, so what is on top on screen is what a touch reaches.
+#include <vector>
+
+namespace Engine {
+
+class Camera;
+class Canvas;
+class CanvasGroup;
+class GameObject;
+class Graphic;
+class GraphicRaycaster;
+
+namespace detail {
+
+/// The UI components of one object. Kept by the components themselves (from Awake to OnDestroy),
+/// so walking a UI tree looks objects up instead of testing every component's type.
+struct UINode {
+    /// The object's canvas, raycaster and canvas group (the first of each), or nullptr.
+    Canvas* canvas = nullptr;
+    GraphicRaycaster* raycaster = nullptr;
+    CanvasGroup* group = nullptr;
+    /// Its graphics, in the order they woke.
+    std::vector<Graphic*> graphics;
+};
+
+class UINodes {
+public:
+    /// Registration, from the components' Awake and OnDestroy.
+    static void AddCanvas(const GameObject* go, Canvas* c);
+    static void RemoveCanvas(const GameObject* go, Canvas* c);
+    static void AddRaycaster(const GameObject* go, GraphicRaycaster* r);
+    static void RemoveRaycaster(const GameObject* go, GraphicRaycaster* r);
+    static void AddGroup(const GameObject* go, CanvasGroup* g);
+    static void RemoveGroup(const GameObject* go, CanvasGroup* g);
+    static void AddGraphic(const GameObject* go, Graphic* g);
+    static void RemoveGraphic(const GameObject* go, Graphic* g);
+    /// The object's UI components, or nullptr when it has none.
+    static const UINode* Find(const GameObject* go);
+    /// The nearest enabled canvas on `go` or above it.
+    static Canvas* NearestCanvas(const GameObject* go);
+};
+
+struct GraphicEntry {
+    /// The graphic to draw or test.
+    Graphic* graphic = nullptr;
+    /// The canvas whose sorting order it draws at (the root, or the nearest override).
+    Canvas* sortingCanvas = nullptr;
+    /// The nearest enabled canvas above it.
+    Canvas* canvas = nullptr;
+    /// The raycaster of the nearest canvas with one (nullptr when that raycaster is off).
+    GraphicRaycaster* raycaster = nullptr;
+    /// The sorting order it draws at.
+    int sortingOrder = 0;
+    /// Position in drawing order over the whole root canvas.
+    int depth = 0;
+    /// Product of the canvas-group alphas above it.
+    float groupAlpha = 1.0f;
+};
+
+class CanvasWalk {
+public:
+    /// The enabled graphics under an active root canvas, in drawing order (parents before
+    /// children, siblings in order). Records each graphic's depth on it.
+    static void Walk(Canvas& root, std::vector<GraphicEntry>& out);
+    /// How far a root canvas is from the camera for sorting: the plane distance of a camera
+    /// canvas, the distance along the view of a world canvas, 0 for an overlay.
+    static float SortDistance(const Canvas& root, const Camera* camera);
+};
+
+}  // namespace detail
+}  // namespace Engine

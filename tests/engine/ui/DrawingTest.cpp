@@ -1,0 +1,174 @@
+// What canvases hand the drawing layer (order, tint, culling), and pictures drawn offscreen: the
+// UI sandbox against a committed reference. Pixel tests skip where no offscreen context exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "UITestScene.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/testing/HeadlessWorld.h"
+
+using namespace Engine;
+using namespace UITest;
+
+namespace {
+RuntimeOptions Offscreen(int w, int h) {
+    RuntimeOptions o = Testing::HeadlessWorld::DefaultOptions();
+    o.display = RuntimeOptions::Display::Offscreen;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+#define REQUIRE_OFFSCREEN()                                                      \
+    do {                                                                         \
+        if (!RenderModule::Current() || !RenderModule::Current()->DrawsPixels()) \
+            GTEST_SKIP() << "no offscreen drawing context on this machine";      \
+    } while (0)
+
+/// Index of the item drawing the graphic, or -1.
+int ItemOf(const std::vector<DrawItem>& items, const Graphic* g) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].mesh == g->GetMesh() && g->GetMesh()) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+TEST(CanvasDrawing, ItemsFollowSortingOrderThenHierarchy) {
+    Testing::HeadlessWorld world;
+    Camera* cam = MakeCamera();
+    Canvas* high = MakeCanvas("High", 7, cam);
+    Canvas* low = MakeCanvas("Low", 2, cam);
+    Image* h1 = MakeImage("H1", high->GetTransform(), {100, 100}, {50, 50});
+    Image* l1 = MakeImage("L1", low->GetTransform(), {100, 100}, {50, 50});
+    Image* l2 = MakeImage("L2", low->GetTransform(), {100, 100}, {50, 50});
+    // A nested canvas that overrides sorting lifts its part above the other canvas.
+    auto* nestedRt = MakeRect("Lifted", low->GetTransform(), {0, 0}, {10, 10});
+    auto* nested = nestedRt->GetGameObject()->AddComponent<Canvas>();
+    nested->SetOverrideSorting(true);
+    nested->SetSortingOrder(9);
+    Image* lifted = MakeImage("LiftedImage", nestedRt, {0, 0}, {10, 10});
+    world.Step();
+    std::vector<DrawItem> items;
+    RenderPipeline::Collect(*cam, items);
+    const int iH1 = ItemOf(items, h1), iL1 = ItemOf(items, l1), iL2 = ItemOf(items, l2), iLifted = ItemOf(items, lifted);
+    ASSERT_GE(iH1, 0);
+    ASSERT_GE(iL1, 0);
+    ASSERT_GE(iLifted, 0);
+    EXPECT_LT(iL1, iL2);
+    EXPECT_LT(iL2, iH1);
+    EXPECT_LT(iH1, iLifted);
+    EXPECT_EQ(items[static_cast<std::size_t>(iLifted)].sortingOrder, 9);
+    EXPECT_FLOAT_EQ(items[static_cast<std::size_t>(iL1)].distance, 100.0f);
+}
+
+TEST(CanvasDrawing, GroupAlphaTintsAndHidesAndTheCullingMaskApplies) {
+    Testing::HeadlessWorld world;
+    Camera* cam = MakeCamera();
+    Canvas* canvas = MakeCanvas("Screen", 0, cam);
+    auto* group = canvas->GetGameObject()->AddComponent<CanvasGroup>();
+    Image* image = MakeImage("Image", canvas->GetTransform(), {100, 100}, {50, 50});
+    image->SetColor(Color{1, 0, 0, 1});
+    group->SetAlpha(0.5f);
+    world.Step();
+    std::vector<DrawItem> items;
+    RenderPipeline::Collect(*cam, items);
+    int i = ItemOf(items, image);
+    ASSERT_GE(i, 0);
+    EXPECT_FLOAT_EQ(items[static_cast<std::size_t>(i)].tint.a, 0.5f);
+    EXPECT_EQ(items[static_cast<std::size_t>(i)].mainTexture, Texture2D::WhiteTexture());
+    group->SetAlpha(0);
+    items.clear();
+    RenderPipeline::Collect(*cam, items);
+    EXPECT_EQ(ItemOf(items, image), -1) << "faded out: not drawn";
+    group->SetAlpha(1);
+    cam->SetCullingMask(~(1u << 5));
+    items.clear();
+    RenderPipeline::Collect(*cam, items);
+    EXPECT_EQ(ItemOf(items, image), -1) << "the camera does not see the UI layer";
+}
+
+TEST(CanvasDrawing, OverlayCanvasIsDrawnByTheLastCameraOnly) {
+    Testing::HeadlessWorld world;
+    Camera* first = MakeCamera("World", 0);
+    Camera* last = MakeCamera("UI", 5);
+    Canvas* overlay = MakeCanvas("Overlay", 0);
+    Image* image = MakeImage("Image", overlay->GetTransform(), {100, 100}, {50, 50});
+    world.Step();
+    std::vector<DrawItem> a, b;
+    RenderPipeline::Collect(*first, a);
+    RenderPipeline::Collect(*last, b);
+    EXPECT_EQ(ItemOf(a, image), -1);
+    ASSERT_GE(ItemOf(b, image), 0);
+    // The item's matrices put the image's centre at its screen pixel.
+    const DrawItem& item = b[static_cast<std::size_t>(ItemOf(b, image))];
+    const Vector4 clip = last->ProjectionMatrix() * last->WorldToCameraMatrix() * item.model * Vector4(0, 0, 0, 1);
+    EXPECT_NEAR((clip.x / clip.w * 0.5f + 0.5f) * 1280, 100, 0.01f);
+    EXPECT_NEAR((clip.y / clip.w * 0.5f + 0.5f) * 720, 100, 0.01f);
+}
+
+namespace {
+/// Compares with a committed reference. Software rasterisers differ in the last bits: small
+/// noise and a few edge pixels pass, a moved, missing or recoloured control does not.
+/// GLOWSHOT_UPDATE_REFERENCE=1 rewrites the reference.
+void ExpectMatchesReference(const Texture2D& image, const std::string& name) {
+    const std::string reference = std::string(GLOWSHOT_TEST_DIR) + "/reference/" + name + ".png";
+    const std::string actual = (std::filesystem::temp_directory_path() / (name + ".actual.png")).string();
+    RenderModule::WritePng(image, actual);
+    if (std::getenv("GLOWSHOT_UPDATE_REFERENCE")) RenderModule::WritePng(image, reference);
+    std::unique_ptr<Texture2D> expected;
+    ASSERT_NO_THROW(expected = Texture2D::LoadFromFile(reference)) << "reference missing; the render is at " << actual;
+    ASSERT_EQ(expected->Width(), image.Width());
+    ASSERT_EQ(expected->Height(), image.Height());
+    double sum = 0;
+    int outliers = 0;
+    const auto& a = expected->Pixels();
+    const auto& b = image.Pixels();
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+        sum += d;
+        if (d > 32) ++outliers;
+    }
+    const double pixels = double(a.size() / 4);
+    EXPECT_LT(sum / pixels, 2.0) << "mean difference too large; the render is at " << actual;
+    EXPECT_LT(outliers / pixels, 0.01) << "too many differing pixels; the render is at " << actual;
+}
+}  // namespace
+
+TEST(CanvasDrawing, SandboxMatchesItsReference) {
+    Testing::HeadlessWorld world(Offscreen(480, 270));
+    REQUIRE_OFFSCREEN();
+    world.LoadScene("UISandbox", LoadSceneMode::Single);
+    world.Step(5);
+    auto image = RenderModule::Current()->Capture();
+    ASSERT_TRUE(image);
+    ExpectMatchesReference(*image, "UISandbox480x270");
+}
+
+TEST(CanvasDrawing, LaterImageCoversEarlierAndTextLeavesGlyphs) {
+    Testing::HeadlessWorld world(Offscreen(128, 64));
+    REQUIRE_OFFSCREEN();
+    Camera* cam = MakeCamera();
+    Canvas* canvas = MakeCanvas("Screen", 0, cam);
+    MakeImage("Blue", canvas->GetTransform(), {32, 32}, {48, 48})->SetColor(Color{0, 0, 1, 1});
+    MakeImage("Red", canvas->GetTransform(), {48, 32}, {32, 32})->SetColor(Color{1, 0, 0, 1});
+    auto* label = MakeRect("Label", canvas->GetTransform(), {96, 32}, {60, 40}, {0, 0})->GetGameObject()->AddComponent<Text>();
+    label->SetText("W");
+    label->SetFontSize(30);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    world.Step();
+    auto image = RenderModule::Current()->Capture();
+    ASSERT_TRUE(image);
+    EXPECT_GT(image->GetPixel(16, 32).b, 0.9f) << "blue where nothing covers it";
+    EXPECT_GT(image->GetPixel(50, 32).r, 0.9f) << "red on top of blue";
+    EXPECT_LT(image->GetPixel(50, 32).b, 0.1f);
+    float brightest = 0;
+    for (int x = 80; x < 112; ++x)
+        for (int y = 20; y < 44; ++y) brightest = std::max(brightest, image->GetPixel(x, y).g);
+    EXPECT_GT(brightest, 0.8f) << "the glyph is drawn in white";
+    EXPECT_LT(image->GetPixel(126, 2).g, 0.05f) << "the background stays clear";
+}
