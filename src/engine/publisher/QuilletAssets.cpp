@@ -50,6 +50,7 @@ GameObject* QuilletAssets::CreateQuilletUI() const { return CreateFrom(_quilletU
 GameObject* QuilletAssets::CreateQuilletBanner() const { return CreateFrom(_quilletBanner, "banner"); }
 
 void QuilletAssets::SetCanvasSorter(CanvasSorter sorter) { g_sorter = std::move(sorter); }
+const QuilletAssets::CanvasSorter& QuilletAssets::GetCanvasSorter() { return g_sorter; }
 
 void QuilletAssets::AutoCreate() {
     QuilletAssets* assets = Instance();

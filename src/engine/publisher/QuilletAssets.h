@@ -36,6 +36,7 @@ public:
     using CanvasSorter = std::function<bool(GameObject& copy, int sortingOrder)>;
     /// Installed once by the UI toolkit; it survives resets, as registrations do.
     static void SetCanvasSorter(CanvasSorter sorter);
+    static const CanvasSorter& GetCanvasSorter();
 
     /// The SDK's start: makes the overlay and banner copies that QuilletSettings asks for, kept
     /// across scene changes. Nothing happens without the asset.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -140,6 +142,7 @@ TEST(QuilletAssets, TheSdkCopiesItsTemplatesAtStartWithTheSortingOrderAndKeepsTh
     assets->SetTemplates(ui.get(), banner.get());
     Resources::Register(QuilletAssets::ResourceName, std::move(assets));
     std::vector<std::pair<std::string, int>> sorted;
+    auto installed = QuilletAssets::GetCanvasSorter();
     QuilletAssets::SetCanvasSorter([&](GameObject& copy, int order) {
         sorted.emplace_back(copy.Name(), order);
         return copy.Name().find("Banner") == std::string::npos;  // the banner copy has no canvas
@@ -154,5 +157,23 @@ TEST(QuilletAssets, TheSdkCopiesItsTemplatesAtStartWithTheSortingOrderAndKeepsTh
     EXPECT_EQ(world.Log().Count(LogKind::Error), 1u);
     SceneManager::UnloadSceneImmediate(world.DefaultScene());
     EXPECT_NE(QuilletAssets::CreatedUI(), nullptr);
-    QuilletAssets::SetCanvasSorter({});
+    QuilletAssets::SetCanvasSorter(installed);
+}
+
+TEST(QuilletAssets, TheUIToolkitGivesTheCopysCanvasTheSdkSortingOrder) {
+    Testing::HeadlessWorld world;
+    auto ui = GameObject::CreateTemplate("QuilletUI");
+    auto canvasChild = GameObject::CreateTemplate("Canvas");
+    canvasChild->AddComponent<Canvas>();
+    GameObject::Adopt(std::move(canvasChild), nullptr, ui.get());
+    auto assets = std::make_unique<QuilletAssets>();
+    assets->SetTemplates(ui.get(), nullptr);
+    Resources::Register(QuilletAssets::ResourceName, std::move(assets));
+    world.Step(3);
+    ASSERT_NE(QuilletAssets::CreatedUI(), nullptr);
+    Canvas* canvas = QuilletAssets::CreatedUI()->GetComponentInChildren<Canvas>(true);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->SortingOrder(), 2000);
+    EXPECT_TRUE(canvas->OverrideSorting());
+    EXPECT_FALSE(world.Log().ContainsPart(LogKind::Error, "Failed to setup canvas sorting order for QuilletUI"));
 }
