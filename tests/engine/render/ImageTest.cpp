@@ -2,6 +2,8 @@
 // the game writes by name, read back as pixels. Skipped where no offscreen context can be made.
 #include <gtest/gtest.h>
 
+#include "engine/testing/ImageComparison.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -65,32 +67,8 @@ struct CubeScene {
 }  // namespace
 
 namespace {
-/// Compares a render with the committed reference of the sandbox. Software rasterisers differ in
-/// the last bits: small per-pixel noise and a few outliers along edges pass, a shifted, unlit or
-/// differently coloured picture does not. GLOWSHOT_UPDATE_REFERENCE=1 rewrites the reference.
 void ExpectMatchesSandboxReference(const Texture2D& image, const std::string& label) {
-    const std::string reference = std::string(GLOWSHOT_TEST_DIR) + "/reference/Sandbox160x90.png";
-    const std::string actual = (std::filesystem::temp_directory_path() / ("Sandbox160x90." + label + ".png")).string();
-    RenderModule::WritePng(image, actual);
-    if (std::getenv("GLOWSHOT_UPDATE_REFERENCE")) RenderModule::WritePng(image, reference);
-
-    std::unique_ptr<Texture2D> expected;
-    ASSERT_NO_THROW(expected = Texture2D::LoadFromFile(reference)) << "reference missing; the render is at " << actual;
-    ASSERT_EQ(expected->Width(), image.Width());
-    ASSERT_EQ(expected->Height(), image.Height());
-    double sum = 0;
-    int outliers = 0;
-    const auto& a = expected->Pixels();
-    const auto& b = image.Pixels();
-    for (std::size_t i = 0; i < a.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-        sum += d;
-        if (d > 24) ++outliers;
-    }
-    const double pixels = double(a.size() / 4);
-    EXPECT_LT(sum / pixels, 2.0) << label << ": mean difference too large; the render is at " << actual;
-    EXPECT_LT(outliers / pixels, 0.01) << label << ": too many differing pixels; the render is at " << actual;
+    Testing::ExpectImageMatchesReference(image, std::string(GLOWSHOT_TEST_DIR) + "/reference/Sandbox160x90.png", label);
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 // UI sandbox against a committed reference. Pixel tests skip where no offscreen context exists.
 #include <gtest/gtest.h>
 
+#include "engine/testing/ImageComparison.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -111,31 +113,8 @@ TEST(CanvasDrawing, OverlayCanvasIsDrawnByTheLastCameraOnly) {
 }
 
 namespace {
-/// Compares with a committed reference. Software rasterisers differ in the last bits: small
-/// noise and a few edge pixels pass, a moved, missing or recoloured control does not.
-/// GLOWSHOT_UPDATE_REFERENCE=1 rewrites the reference.
 void ExpectMatchesReference(const Texture2D& image, const std::string& name) {
-    const std::string reference = std::string(GLOWSHOT_TEST_DIR) + "/reference/" + name + ".png";
-    const std::string actual = (std::filesystem::temp_directory_path() / (name + ".actual.png")).string();
-    RenderModule::WritePng(image, actual);
-    if (std::getenv("GLOWSHOT_UPDATE_REFERENCE")) RenderModule::WritePng(image, reference);
-    std::unique_ptr<Texture2D> expected;
-    ASSERT_NO_THROW(expected = Texture2D::LoadFromFile(reference)) << "reference missing; the render is at " << actual;
-    ASSERT_EQ(expected->Width(), image.Width());
-    ASSERT_EQ(expected->Height(), image.Height());
-    double sum = 0;
-    int outliers = 0;
-    const auto& a = expected->Pixels();
-    const auto& b = image.Pixels();
-    for (std::size_t i = 0; i < a.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-        sum += d;
-        if (d > 32) ++outliers;
-    }
-    const double pixels = double(a.size() / 4);
-    EXPECT_LT(sum / pixels, 2.0) << "mean difference too large; the render is at " << actual;
-    EXPECT_LT(outliers / pixels, 0.01) << "too many differing pixels; the render is at " << actual;
+    Testing::ExpectImageMatchesReference(image, std::string(GLOWSHOT_TEST_DIR) + "/reference/" + name + ".png", name, 32);
 }
 }  // namespace
 
