@@ -193,11 +193,9 @@ GameObject* GameObject::Adopt(std::unique_ptr<GameObject> object, Scene* scene, 
         scene = parent->_scene;
     } else {
         raw->_parent = nullptr;
-        if (scene) {
-            scene->InsertRoot(std::move(object), siblingIndex);
-        } else {
-            object.release();  // stays a template owned by whoever called; rare
-        }
+        // A root needs a scene to own it; a template root stays with whoever holds it.
+        if (!scene) throw ArgumentNullException("scene");
+        scene->InsertRoot(std::move(object), siblingIndex);
     }
     raw->SetSceneRecursive(scene);
     raw->_transform->MarkDirty();
