@@ -99,6 +99,7 @@ protected:
     void DestroyNow() override;
 
 private:
+    friend class Scene;  // empties itself in one pass on unload
     explicit GameObject(std::string name);
     Component* Attach(std::unique_ptr<Component> component);
     void ReplaceTransform(std::unique_ptr<Transform> transform);

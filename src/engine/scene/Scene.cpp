@@ -43,12 +43,14 @@ void Scene::MoveRoot(GameObject* object, int index) {
 }
 
 void Scene::DestroyAllRoots() {
-    // Hooks may create objects in this scene while it is being emptied; repeat until empty.
+    // The roots leave the scene first and are destroyed together: destroying them one by one would
+    // search the root list once per root. Hooks may make new objects in the scene while it is being
+    // emptied, so repeat until it stays empty.
     for (int guard = 0; guard < 16 && !_roots.empty(); ++guard) {
-        auto roots = GetRootGameObjects();
-        for (GameObject* r : roots) {
-            if (RootIndex(r) >= 0) Object::DestroyImmediate(r);
-        }
+        auto roots = std::move(_roots);
+        _roots.clear();
+        for (auto& root : roots) root->RunDestroyHooks();
+        roots.clear();
     }
     _roots.clear();
 }
