@@ -105,7 +105,9 @@ void RenderPipeline::Collect(const Camera& camera, std::vector<DrawItem>& out, R
         }
     }
 
-    for (IDrawItemSource* source : std::vector<IDrawItemSource*>(Sources())) source->CollectDrawItems(camera, out);
+    const std::vector<IDrawItemSource*> sources(Sources());
+    for (IDrawItemSource* source : sources) source->CollectDrawItems(camera, out);
+    for (IDrawItemSource* source : sources) source->ArrangeItems(camera, std::span<DrawItem>(out).subspan(first));
 
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;

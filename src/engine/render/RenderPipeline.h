@@ -9,6 +9,7 @@
 // screen interleave by depth.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -40,6 +41,9 @@ struct DrawItem {
     Color tint = Color::White();
     /// Screen pixels outside of which nothing is drawn (UI masks).
     std::optional<Rect> scissor;
+    /// Off for items that must cover what came before them whatever its depth (canvas graphics
+    /// drawn over a 3D model that pokes out of the canvas plane).
+    bool depthTest = true;
     /// The renderer it came from (nullptr for items from a source).
     const Renderer* renderer = nullptr;
 };
@@ -53,6 +57,13 @@ public:
     /// Appends items drawn over everything after the cameras (overlay canvases), in screen
     /// pixels from the lower-left corner, without depth testing, in (sortingOrder, sequence) order.
     virtual void CollectOverlayItems(std::vector<DrawItem>& out) { (void)out; }
+    /// After every source has added its items, lets it re-key items it orders among its own
+    /// (a canvas puts the 3D models inside it at their place in its hierarchy). `items` is all
+    /// `camera` draws this frame, renderers' and sources', not yet sorted.
+    virtual void ArrangeItems(const Camera& camera, std::span<DrawItem> items) {
+        (void)camera;
+        (void)items;
+    }
 };
 
 /// Counts of the last frame drawn.

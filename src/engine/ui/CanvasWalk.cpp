@@ -35,7 +35,13 @@ struct State {
     float alpha;
 };
 
-void Visit(GameObject* go, State st, bool isRoot, int& depth, std::vector<GraphicEntry>& out) {
+/// The models a walk looks for and where it records them (none on an ordinary walk).
+struct ModelSearch {
+    const std::unordered_set<const GameObject*>* models = nullptr;
+    std::vector<ModelEntry>* out = nullptr;
+};
+
+void Visit(GameObject* go, State st, bool isRoot, int& depth, std::vector<GraphicEntry>& out, const ModelSearch& search) {
     if (!go->ActiveSelf()) return;
     if (const UINode* node = UINodes::Find(go)) {
         if (Canvas* canvas = node->canvas) {
@@ -59,7 +65,18 @@ void Visit(GameObject* go, State st, bool isRoot, int& depth, std::vector<Graphi
                 ++depth;
             }
     }
-    for (std::size_t i = 0; i < go->ChildObjects().size(); ++i) Visit(go->ChildObjects()[i].get(), st, false, depth, out);
+    // After the object's own graphics, before its children's.
+    if (search.models && search.models->contains(go)) search.out->push_back({go, depth, st.sortingOrder});
+    for (std::size_t i = 0; i < go->ChildObjects().size(); ++i) Visit(go->ChildObjects()[i].get(), st, false, depth, out, search);
+}
+
+void WalkFrom(Canvas& root, std::vector<GraphicEntry>& out, const ModelSearch& search) {
+    GameObject* go = root.GetGameObject();
+    if (!go || !go->ActiveInHierarchy() || !root.Enabled()) return;
+    int depth = 0;
+    // Groups above the canvas fade it too.
+    float alpha = go->ParentObject() ? CanvasGroup::GroupAlpha(go->ParentObject()) : 1.0f;
+    Visit(go, State{&root, &root, nullptr, root.SortingOrder(), alpha}, true, depth, out, search);
 }
 }  // namespace
 
@@ -97,13 +114,12 @@ Canvas* UINodes::NearestCanvas(const GameObject* go) {
     return nullptr;
 }
 
-void CanvasWalk::Walk(Canvas& root, std::vector<GraphicEntry>& out) {
-    GameObject* go = root.GetGameObject();
-    if (!go || !go->ActiveInHierarchy() || !root.Enabled()) return;
-    int depth = 0;
-    // Groups above the canvas fade it too.
-    float alpha = go->ParentObject() ? CanvasGroup::GroupAlpha(go->ParentObject()) : 1.0f;
-    Visit(go, State{&root, &root, nullptr, root.SortingOrder(), alpha}, true, depth, out);
+void CanvasWalk::Walk(Canvas& root, std::vector<GraphicEntry>& out) { WalkFrom(root, out, {}); }
+
+void CanvasWalk::PlaceModels(Canvas& root, const std::unordered_set<const GameObject*>& models, std::vector<ModelEntry>& out) {
+    if (models.empty()) return;
+    std::vector<GraphicEntry> graphics;
+    WalkFrom(root, graphics, ModelSearch{&models, &out});
 }
 
 float CanvasWalk::SortDistance(const Canvas& root, const Camera* camera) {

@@ -3,6 +3,7 @@
 // and touches need to know about each: the canvas whose sorting order it draws at, the raycaster
 // that takes its touches, and the alpha of the canvas groups above it. Drawing and the event
 // system both use it, so what is on top on screen is what a touch reaches.
+#include <unordered_set>
 #include <vector>
 
 namespace Engine {
@@ -61,11 +62,24 @@ struct GraphicEntry {
     float groupAlpha = 1.0f;
 };
 
+/// Where a 3D model inside a canvas falls in its drawing order.
+struct ModelEntry {
+    /// The model's object.
+    const GameObject* object = nullptr;
+    /// How many graphics of the root canvas draw before it.
+    int depth = 0;
+    /// The sorting order it draws at.
+    int sortingOrder = 0;
+};
+
 class CanvasWalk {
 public:
     /// The enabled graphics under an active root canvas, in drawing order (parents before
     /// children, siblings in order). Records each graphic's depth on it.
     static void Walk(Canvas& root, std::vector<GraphicEntry>& out);
+    /// Places the objects of `models` that the walk reaches (active, not under a switched-off
+    /// canvas) among the graphics of an active root canvas, in walking order.
+    static void PlaceModels(Canvas& root, const std::unordered_set<const GameObject*>& models, std::vector<ModelEntry>& out);
     /// How far a root canvas is from the camera for sorting: the plane distance of a camera
     /// canvas, the distance along the view of a world canvas, 0 for an overlay.
     static float SortDistance(const Canvas& root, const Camera* camera);

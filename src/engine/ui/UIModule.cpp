@@ -1,9 +1,15 @@
 #include "engine/ui/UIModule.h"
 
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/EventSystem.h"
@@ -13,8 +19,22 @@ namespace Engine {
 namespace {
 /// Overlays sit just behind the near plane's depth, in front of anything a camera draws.
 constexpr float OverlayDepthNdc = -0.999f;
-/// UI items draw after the renderers' items when everything else ties.
-constexpr std::uint64_t SequenceBase = std::uint64_t(1) << 40;
+/// UI items draw after the renderers' items when everything else ties. Each canvas numbers its
+/// items from its place in the canvas list (high bits) and its hierarchy slot (low bits): graphic
+/// n takes slot 2n+1, a model after n graphics slot 2n, so models fit between graphics.
+constexpr std::uint64_t SequenceBase = std::uint64_t(1) << 62;
+constexpr int CanvasShift = 32;
+
+std::uint64_t CanvasSequence(std::size_t canvasIndex, std::uint64_t slot) {
+    return SequenceBase + (std::uint64_t(canvasIndex) << CanvasShift) + slot;
+}
+
+/// Whether `root` is a canvas that `camera` draws on its plane (the canvases whose models it orders).
+bool DrawsOnCameraPlane(const Canvas& root, const Camera& camera) {
+    const GameObject* go = root.GetGameObject();
+    return go && root.EffectiveRenderMode() == RenderMode::ScreenSpaceCamera && root.WorldCamera() == &camera &&
+           RenderPipeline::InCullingMask(camera, go->Layer());
+}
 
 /// Maps screen pixels of an overlay canvas into what the camera's view and projection expect.
 Matrix4x4 OverlayMatrix(const Camera& camera) {
@@ -45,6 +65,8 @@ void UIModule::Shutdown() { RenderPipeline::RemoveSource(this); }
 
 void UIModule::CollectDrawItems(const Camera& camera, std::vector<DrawItem>& out) { CollectCanvasItems(camera, out); }
 
+void UIModule::ArrangeItems(const Camera& camera, std::span<DrawItem> items) { ArrangeCanvasModels(camera, items); }
+
 void UIModule::CollectCanvasItems(const Camera& camera, std::vector<DrawItem>& out) {
     // Captures may come between frames: make sure what is drawn is current.
     Canvas::ForceUpdateCanvases();
@@ -52,10 +74,10 @@ void UIModule::CollectCanvasItems(const Camera& camera, std::vector<DrawItem>& o
     const bool lastCamera = !cameras.empty() && cameras.back() == &camera;
     bool overlayReady = false;
     Matrix4x4 overlay(1.0f);
-    std::uint64_t sequence = SequenceBase;
     std::vector<detail::GraphicEntry> entries;
     const auto canvases = Canvas::ActiveCanvases();
-    for (Canvas* canvas : canvases) {
+    for (std::size_t canvasIndex = 0; canvasIndex < canvases.size(); ++canvasIndex) {
+        Canvas* canvas = canvases[canvasIndex];
         if (!canvas->IsRootCanvas()) continue;
         GameObject* go = canvas->GetGameObject();
         const RenderMode mode = canvas->EffectiveRenderMode();
@@ -96,8 +118,54 @@ void UIModule::CollectCanvasItems(const Camera& camera, std::vector<DrawItem>& o
             item.queue = queue;
             item.sortingOrder = e.sortingOrder;
             item.distance = distance;
-            item.sequence = sequence++;
+            item.sequence = CanvasSequence(canvasIndex, 2 * std::uint64_t(e.depth) + 1);
             out.push_back(item);
+        }
+    }
+}
+
+void UIModule::ArrangeCanvasModels(const Camera& camera, std::span<DrawItem> items) {
+    // The models under canvases this camera draws on its plane, by root canvas.
+    std::unordered_map<Canvas*, std::unordered_set<const GameObject*>> models;
+    for (const DrawItem& item : items) {
+        if (!item.renderer || !dynamic_cast<const MeshRenderer*>(item.renderer)) continue;
+        const GameObject* go = item.renderer->GetGameObject();
+        Canvas* canvas = detail::UINodes::NearestCanvas(go);
+        if (!canvas) continue;
+        Canvas* root = canvas->RootCanvas();
+        if (root && DrawsOnCameraPlane(*root, camera)) models[root].insert(go);
+    }
+    if (models.empty()) return;
+    const auto& canvases = Canvas::ActiveCanvases();
+    std::vector<detail::ModelEntry> placed;
+    std::unordered_map<const GameObject*, detail::ModelEntry> where;
+    for (auto& [root, set] : models) {
+        const auto it = std::find(canvases.begin(), canvases.end(), root);
+        if (it == canvases.end()) continue;
+        const std::size_t canvasIndex = static_cast<std::size_t>(it - canvases.begin());
+        placed.clear();
+        detail::CanvasWalk::PlaceModels(*root, set, placed);
+        if (placed.empty()) continue;
+        where.clear();
+        int firstDepth = INT_MAX;
+        for (const auto& m : placed) {
+            where[m.object] = m;
+            firstDepth = std::min(firstDepth, m.depth);
+        }
+        const float distance = detail::CanvasWalk::SortDistance(*root, &camera);
+        const std::uint64_t canvasFirst = CanvasSequence(canvasIndex, 0), canvasEnd = CanvasSequence(canvasIndex + 1, 0);
+        const std::uint64_t firstModelSlot = CanvasSequence(canvasIndex, 2 * std::uint64_t(firstDepth));
+        for (DrawItem& item : items) {
+            if (item.renderer) {
+                const auto w = where.find(item.renderer->GetGameObject());
+                if (w == where.end()) continue;
+                item.queue = RenderQueue::Transparent;
+                item.sortingOrder = w->second.sortingOrder;
+                item.distance = distance;
+                item.sequence = CanvasSequence(canvasIndex, 2 * std::uint64_t(w->second.depth));
+            } else if (item.sequence > firstModelSlot && item.sequence >= canvasFirst && item.sequence < canvasEnd) {
+                item.depthTest = false;
+            }
         }
     }
 }

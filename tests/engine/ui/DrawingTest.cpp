@@ -9,6 +9,8 @@
 
 #include "UITestScene.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/testing/HeadlessWorld.h"
@@ -30,6 +32,24 @@ RuntimeOptions Offscreen(int w, int h) {
         if (!RenderModule::Current() || !RenderModule::Current()->DrawsPixels()) \
             GTEST_SKIP() << "no offscreen drawing context on this machine";      \
     } while (0)
+
+/// A flat-coloured cube on the UI layer under `parent`, `size` canvas units wide at `position`.
+MeshRenderer* MakeCube(Transform* parent, Vector3 position, float size, Color color) {
+    Material* material = Material::Create(Shader::Find("Unlit/Color"));
+    material->SetColor("_Color", color);
+    GameObject* go = Primitives::Create(PrimitiveType::Cube, "Cube", parent, material);
+    go->SetLayer(5);
+    go->GetTransform()->SetLocalPosition(position);
+    go->GetTransform()->SetLocalScale(Vector3(size));
+    return go->GetComponent<MeshRenderer>();
+}
+
+/// Index of the first item drawn for the renderer, or -1.
+int ItemOf(const std::vector<DrawItem>& items, const Renderer* r) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].renderer == r) return static_cast<int>(i);
+    return -1;
+}
 
 /// Index of the item drawing the graphic, or -1.
 int ItemOf(const std::vector<DrawItem>& items, const Graphic* g) {
@@ -150,4 +170,67 @@ TEST(CanvasDrawing, LaterImageCoversEarlierAndTextLeavesGlyphs) {
         for (int y = 20; y < 44; ++y) brightest = std::max(brightest, image->GetPixel(x, y).g);
     EXPECT_GT(brightest, 0.8f) << "the glyph is drawn in white";
     EXPECT_LT(image->GetPixel(126, 2).g, 0.05f) << "the background stays clear";
+}
+
+TEST(CanvasDrawing, ModelInsideCameraCanvasDrawsAtItsHierarchyPlace) {
+    Testing::HeadlessWorld world;
+    Camera* cam = MakeCamera();
+    Canvas* below = MakeCanvas("Below", 3, cam);
+    Canvas* screen = MakeCanvas("Screen", 5, cam);
+    Canvas* above = MakeCanvas("Above", 8, cam);
+    Image* belowImage = MakeImage("BelowImage", below->GetTransform(), {100, 100}, {50, 50});
+    Image* background = MakeImage("Background", screen->GetTransform(), {100, 100}, {200, 200});
+    MeshRenderer* cube = MakeCube(screen->GetTransform(), {0, 0, 0}, 30, Color::Green());
+    Image* front = MakeImage("Front", screen->GetTransform(), {100, 100}, {20, 20});
+    Image* aboveImage = MakeImage("AboveImage", above->GetTransform(), {100, 100}, {50, 50});
+    // The same cube outside any canvas keeps the ordinary opaque ordering.
+    MeshRenderer* loose = MakeCube(nullptr, {0, 0, 100}, 30, Color::Green());
+    world.Step();
+    std::vector<DrawItem> items;
+    RenderPipeline::Collect(*cam, items);
+    const int iBelow = ItemOf(items, belowImage), iBack = ItemOf(items, background), iCube = ItemOf(items, cube),
+              iFront = ItemOf(items, front), iAbove = ItemOf(items, aboveImage), iLoose = ItemOf(items, loose);
+    ASSERT_GE(iCube, 0);
+    ASSERT_GE(iBack, 0);
+    ASSERT_GE(iLoose, 0);
+    EXPECT_LT(iBelow, iBack);
+    EXPECT_LT(iBack, iCube);
+    EXPECT_LT(iCube, iFront);
+    EXPECT_LT(iFront, iAbove);
+    const DrawItem& c = items[static_cast<std::size_t>(iCube)];
+    EXPECT_EQ(c.sortingOrder, 5);
+    EXPECT_EQ(c.queue, RenderQueue::Transparent);
+    EXPECT_FLOAT_EQ(c.distance, 100.0f);
+    EXPECT_TRUE(items[static_cast<std::size_t>(iBack)].depthTest);
+    EXPECT_FALSE(items[static_cast<std::size_t>(iFront)].depthTest) << "drawn over the cube whatever its depth";
+    EXPECT_TRUE(items[static_cast<std::size_t>(iAbove)].depthTest) << "other canvases keep depth testing";
+    EXPECT_EQ(items[static_cast<std::size_t>(iLoose)].queue, RenderQueue::Geometry);
+    EXPECT_LT(iLoose, iBelow);
+
+    // A camera that does not draw the canvas leaves the model to the ordinary ordering.
+    Camera* other = MakeCamera("Other", 1);
+    items.clear();
+    RenderPipeline::Collect(*other, items);
+    const int iOther = ItemOf(items, cube);
+    ASSERT_GE(iOther, 0);
+    EXPECT_EQ(items[static_cast<std::size_t>(iOther)].queue, RenderQueue::Geometry);
+}
+
+TEST(CanvasDrawing, ModelShowsOverTheBackgroundAndUnderLaterImages) {
+    Testing::HeadlessWorld world(Offscreen(128, 64));
+    REQUIRE_OFFSCREEN();
+    Camera* cam = MakeCamera();
+    Canvas* canvas = MakeCanvas("Screen", 0, cam);
+    MakeImage("Background", canvas->GetTransform(), {64, 32}, {128, 64})->SetColor(Color{0, 0, 1, 1});
+    // Centred on the canvas plane, so its front half is nearer the camera than the images.
+    MakeCube(canvas->GetTransform(), {0, 0, 0}, 32, Color::Green());
+    MakeImage("Front", canvas->GetTransform(), {72, 32}, {16, 16})->SetColor(Color{1, 0, 0, 1});
+    world.Step();
+    auto image = RenderModule::Current()->Capture();
+    ASSERT_TRUE(image);
+    EXPECT_GT(image->GetPixel(10, 10).b, 0.9f) << "background where nothing covers it";
+    EXPECT_GT(image->GetPixel(56, 32).g, 0.9f) << "the cube over the background";
+    EXPECT_LT(image->GetPixel(56, 32).b, 0.1f);
+    EXPECT_GT(image->GetPixel(72, 32).r, 0.9f) << "the later image over the cube";
+    EXPECT_LT(image->GetPixel(72, 32).g, 0.1f);
 }

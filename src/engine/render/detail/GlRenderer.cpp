@@ -300,6 +300,15 @@ void GlRenderer::SetDepthWrite(bool on) {
     glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
+void GlRenderer::SetDepthTest(bool on) {
+    if (_depthTest == int(on)) return;
+    _depthTest = on;
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
 void GlRenderer::SetScissor(const std::optional<Rect>& scissor, const Rect& viewport) {
     Rect r = scissor ? *scissor : viewport;
     glEnable(GL_SCISSOR_TEST);
@@ -427,6 +436,7 @@ void GlRenderer::Draw(const DrawItem& item, const Shader* replacement, RenderSta
     SetBlend(shader->Blend());
     SetCull(shader->Cull(), mirrored);
     SetDepthWrite(shader->ZWrite());
+    SetDepthTest(item.depthTest && _depthTestAllowed);
     SetScissor(item.scissor, _viewport);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)));
@@ -471,9 +481,9 @@ void GlRenderer::DrawOverlay(int width, int height, RenderStats& stats) {
     _proj = glm::ortho(0.0f, float(width), 0.0f, float(height), -1e5f, 1e5f);
     _cameraPos = Vector3(0, 0, -1e4f);
     ++_cameraStamp;
-    glDisable(GL_DEPTH_TEST);
+    _depthTestAllowed = false;
     for (const DrawItem& item : _items) Draw(item, nullptr, stats);
-    glEnable(GL_DEPTH_TEST);
+    _depthTestAllowed = true;
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {

@@ -54,6 +54,7 @@ private:
     void SetBlend(BlendMode mode);
     void SetCull(CullMode mode, bool mirrored);
     void SetDepthWrite(bool on);
+    void SetDepthTest(bool on);
     void SetScissor(const std::optional<Rect>& scissor, const Rect& viewport);
 
     static void ReleaseTexture(Texture2D& texture);
@@ -70,7 +71,9 @@ private:
     Rect _viewport;
     unsigned _currentProgram = 0;
     const Mesh* _boundMesh = nullptr;
-    int _blend = -1, _cull = -1, _depthWrite = -1;
+    int _blend = -1, _cull = -1, _depthWrite = -1, _depthTest = -1;
+    /// False while drawing overlays, which ignore depth whatever their items ask.
+    bool _depthTestAllowed = true;
     std::vector<DrawItem> _items;
 };
 
