@@ -1,5 +1,6 @@
 #pragma once
-// Image tests: compares a render with a committed reference PNG. Software rasterisers differ in the
+// Image tests: an offscreen world's options, a skip where the machine cannot draw, and a comparison
+// of a render with a committed reference PNG. Software rasterisers differ in the
 // last bits, so small per-pixel noise and a few outliers along edges pass; a moved, unlit, missing
 // or recoloured picture does not. GLOWSHOT_UPDATE_REFERENCE=1 rewrites the reference. Header-only,
 // for test executables (it uses GoogleTest's assertions).
@@ -12,8 +13,25 @@
 
 #include "engine/core/Texture.h"
 #include "engine/render/RenderModule.h"
+#include "engine/testing/HeadlessWorld.h"
+
+/// Skips the test where no offscreen drawing context could be made (the GL tests still run here).
+#define GLOWSHOT_REQUIRE_OFFSCREEN()                                                                \
+    do {                                                                                            \
+        if (!::Engine::RenderModule::Current() || !::Engine::RenderModule::Current()->DrawsPixels()) \
+            GTEST_SKIP() << "no offscreen drawing context on this machine";                         \
+    } while (0)
 
 namespace Engine::Testing {
+
+/// A headless world's options, drawing offscreen at this size.
+inline RuntimeOptions OffscreenOptions(int width, int height) {
+    RuntimeOptions o = HeadlessWorld::DefaultOptions();
+    o.display = RuntimeOptions::Display::Offscreen;
+    o.width = width;
+    o.height = height;
+    return o;
+}
 
 /// `outlierDifference`: a channel difference above it makes a pixel an outlier.
 inline void ExpectImageMatchesReference(const Texture2D& image, const std::string& referencePath, const std::string& label, int outlierDifference = 24) {

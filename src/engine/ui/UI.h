@@ -9,19 +9,17 @@
 //   Graphic.h            the base of drawn things; generated geometry (VertexHelper.h); mesh effects
 //   Image.h  Text.h  Font.h  Shadow.h
 //   Selectable.h  Button.h  Toggle.h  ToggleGroup.h  Dropdown.h  InputField.h
-//   LayoutGroup.h  LayoutElement.h  ContentSizeFitter.h  AspectRatioFitter.h  LayoutRebuilder.h
+//   LayoutGroup.h  LayoutElement.h  LayoutFitters.h (content size, aspect ratio)  LayoutRebuilder.h
 //   EventSystem.h  GraphicRaycaster.h  EventInterfaces.h  PointerEventData.h  ExecuteEvents.h
 //   UIModule.h           the toolkit's place in the frame loop and in drawing
 //
 // A screen: a root object with a RectTransform, a Canvas (ScreenSpaceCamera through the UI
 // camera), a CanvasScaler and a GraphicRaycaster; an EventSystem somewhere in the loaded scenes;
 // graphics and controls below the canvas. See assets/scenes/UISandbox.scene.json.
-#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -31,6 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutFitters.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"

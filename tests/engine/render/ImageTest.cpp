@@ -26,21 +26,6 @@ using namespace Engine;
 
 namespace {
 
-RuntimeOptions Offscreen(int w, int h) {
-    RuntimeOptions o = Testing::HeadlessWorld::DefaultOptions();
-    o.display = RuntimeOptions::Display::Offscreen;
-    o.width = w;
-    o.height = h;
-    return o;
-}
-
-/// An offscreen world, or a skipped test where this machine cannot draw.
-#define REQUIRE_OFFSCREEN(world)                                                            \
-    do {                                                                                    \
-        if (!RenderModule::Current() || !RenderModule::Current()->DrawsPixels())            \
-            GTEST_SKIP() << "no offscreen drawing context on this machine";                 \
-    } while (0)
-
 Color Pixel(const Texture2D& image, int x, int y) { return image.GetPixel(x, y); }
 
 /// A camera at the origin looking along +Z at a unit cube 3 units away, lit from the front.
@@ -73,8 +58,8 @@ void ExpectMatchesSandboxReference(const Texture2D& image, const std::string& la
 }  // namespace
 
 TEST(ImageTest, SandboxSceneFileMatchesReference) {
-    Testing::HeadlessWorld world(Offscreen(160, 90));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(160, 90));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     world.LoadScene("Sandbox", LoadSceneMode::Single);
     world.Step(30);
     auto image = RenderModule::Current()->Capture();
@@ -83,8 +68,8 @@ TEST(ImageTest, SandboxSceneFileMatchesReference) {
 }
 
 TEST(ImageTest, SandboxBuiltInCodeLooksLikeTheSceneFile) {
-    Testing::HeadlessWorld world(Offscreen(160, 90));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(160, 90));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     Sandbox::Build();
     world.Step(30);
     auto image = RenderModule::Current()->Capture();
@@ -93,8 +78,8 @@ TEST(ImageTest, SandboxBuiltInCodeLooksLikeTheSceneFile) {
 }
 
 TEST(ImageTest, PropertiesWrittenByNameReachTheDraw) {
-    Testing::HeadlessWorld world(Offscreen(64, 64));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(64, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     CubeScene s;
     auto* green = new Texture2D(2, 2, Color{0, 1, 0, 1});
     Resources::Register("Tests/Green", std::unique_ptr<Object>(green));
@@ -151,8 +136,8 @@ TEST(ImageTest, PropertiesWrittenByNameReachTheDraw) {
 }
 
 TEST(ImageTest, FogCoversDistantSurfaces) {
-    Testing::HeadlessWorld world(Offscreen(64, 64));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(64, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     CubeScene s;
     s.material->SetShader(Shader::Find("Glowshot/Lit"));
     RenderSettings::SetFog(true);
@@ -168,8 +153,8 @@ TEST(ImageTest, FogCoversDistantSurfaces) {
 }
 
 TEST(ImageTest, LockShadingFloatDarkensTheModel) {
-    Testing::HeadlessWorld world(Offscreen(64, 64));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(64, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     CubeScene s;
     s.material->SetShader(Shader::Find("Glowshot/Lit"));
     s.material->SetColor(Color{1, 1, 0, 1});
@@ -183,8 +168,8 @@ TEST(ImageTest, LockShadingFloatDarkensTheModel) {
 }
 
 TEST(ImageTest, CullingMaskHidesLayer) {
-    Testing::HeadlessWorld world(Offscreen(64, 64));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(64, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     CubeScene s;
     s.material->SetColor(Color::White());
     const int ui = ProjectSettings::NameToLayer("UI");
@@ -199,8 +184,8 @@ TEST(ImageTest, CullingMaskHidesLayer) {
 }
 
 TEST(ImageTest, ReplacementShaderDrawsGlobalGlowColour) {
-    Testing::HeadlessWorld world(Offscreen(64, 64));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(64, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     CubeScene s;
     s.material->SetColor(Color{1, 0, 0, 1});
     Shader::SetGlobalColor("_GlowColor", Color{0, 1, 0, 1});
@@ -212,8 +197,8 @@ TEST(ImageTest, ReplacementShaderDrawsGlobalGlowColour) {
 }
 
 TEST(ImageTest, FillShaderColoursBelowTheLineOnly) {
-    Testing::HeadlessWorld world(Offscreen(64, 64));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(64, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     CubeScene s;
     s.material->SetShader(Shader::Find("Glowshot/Fill"));
     s.material->SetColor(Color{1, 0, 0, 1});
@@ -233,11 +218,11 @@ TEST(ImageTest, FillShaderColoursBelowTheLineOnly) {
 TEST(ImageTest, ScreenshotOnQuitWritesPng) {
     const auto path = std::filesystem::temp_directory_path() / "glowshot-render-quit.png";
     std::filesystem::remove(path);
-    RuntimeOptions o = Offscreen(48, 32);
+    RuntimeOptions o = Testing::OffscreenOptions(48, 32);
     o.screenshotPath = path.string();
     {
         Testing::HeadlessWorld world(o);
-        REQUIRE_OFFSCREEN(world);
+        GLOWSHOT_REQUIRE_OFFSCREEN();
         CubeScene s;
         s.material->SetColor(Color{0, 1, 0, 1});
         world.Step(2);
@@ -259,8 +244,8 @@ TEST(ImageTest, HeadlessScreenshotIsAnErrorNotACrash) {
 }
 
 TEST(ImageTest, OverlayItemsDrawInScreenPixels) {
-    Testing::HeadlessWorld world(Offscreen(64, 64));
-    REQUIRE_OFFSCREEN(world);
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(64, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     struct Overlay : IDrawItemSource {
         Material* material = Material::Create(Shader::Find("UI/Default"));
         void CollectDrawItems(const Camera&, std::vector<DrawItem>&) override {}

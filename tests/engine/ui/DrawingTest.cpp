@@ -19,20 +19,6 @@ using namespace Engine;
 using namespace UITest;
 
 namespace {
-RuntimeOptions Offscreen(int w, int h) {
-    RuntimeOptions o = Testing::HeadlessWorld::DefaultOptions();
-    o.display = RuntimeOptions::Display::Offscreen;
-    o.width = w;
-    o.height = h;
-    return o;
-}
-
-#define REQUIRE_OFFSCREEN()                                                      \
-    do {                                                                         \
-        if (!RenderModule::Current() || !RenderModule::Current()->DrawsPixels()) \
-            GTEST_SKIP() << "no offscreen drawing context on this machine";      \
-    } while (0)
-
 /// A flat-coloured cube on the UI layer under `parent`, `size` canvas units wide at `position`.
 MeshRenderer* MakeCube(Transform* parent, Vector3 position, float size, Color color) {
     Material* material = Material::Create(Shader::Find("Unlit/Color"));
@@ -139,8 +125,8 @@ void ExpectMatchesReference(const Texture2D& image, const std::string& name) {
 }  // namespace
 
 TEST(CanvasDrawing, SandboxMatchesItsReference) {
-    Testing::HeadlessWorld world(Offscreen(480, 270));
-    REQUIRE_OFFSCREEN();
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(480, 270));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     world.LoadScene("UISandbox", LoadSceneMode::Single);
     world.Step(5);
     auto image = RenderModule::Current()->Capture();
@@ -149,8 +135,8 @@ TEST(CanvasDrawing, SandboxMatchesItsReference) {
 }
 
 TEST(CanvasDrawing, LaterImageCoversEarlierAndTextLeavesGlyphs) {
-    Testing::HeadlessWorld world(Offscreen(128, 64));
-    REQUIRE_OFFSCREEN();
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(128, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     Camera* cam = MakeCamera();
     Canvas* canvas = MakeCanvas("Screen", 0, cam);
     MakeImage("Blue", canvas->GetTransform(), {32, 32}, {48, 48})->SetColor(Color{0, 0, 1, 1});
@@ -217,8 +203,8 @@ TEST(CanvasDrawing, ModelInsideCameraCanvasDrawsAtItsHierarchyPlace) {
 }
 
 TEST(CanvasDrawing, ModelShowsOverTheBackgroundAndUnderLaterImages) {
-    Testing::HeadlessWorld world(Offscreen(128, 64));
-    REQUIRE_OFFSCREEN();
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(128, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
     Camera* cam = MakeCamera();
     Canvas* canvas = MakeCanvas("Screen", 0, cam);
     MakeImage("Background", canvas->GetTransform(), {64, 32}, {128, 64})->SetColor(Color{0, 0, 1, 1});
