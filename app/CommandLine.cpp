@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/GameTypes.h"
+
 namespace Glowshot {
 namespace {
 bool ParseInt(const std::string& text, std::int64_t& out) {
@@ -33,6 +35,7 @@ std::string Usage() {
            "  --scene NAME           start from scene NAME instead of Main\n"
            "  --size WxH             window or offscreen size (default 1280x720)\n"
            "  --dev                  development build (debug screen, development keys)\n"
+           "  --projectile NAME      with --scene GameplaySandbox: the projectile kind to steer (Glow, Car, ...)\n"
            "  --help                 show this text\n";
 }
 
@@ -95,10 +98,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--scene takes a scene name, not a path: '" + o.firstScene + "'";
                 return std::nullopt;
             }
+        } else if (a == "--projectile") {
+            if (!value(cl.projectile)) return std::nullopt;
+            auto type = Engine::Enums::Parse<ProjectileType>(cl.projectile);
+            if (!type || *type == ProjectileType::None) {
+                error = "--projectile needs a projectile kind (Glow, Car, Hairdryer, Toaster, Gasoline, Cake, Flatiron, Watermelon, "
+                        "WaterBasket, Raccoon, RaccoonBee, RaccoonPink), got '" + cl.projectile + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!cl.projectile.empty() && o.firstScene != "GameplaySandbox") {
+        error = "--projectile only applies to --scene GameplaySandbox";
+        return std::nullopt;
     }
     if (headless && offscreen) {
         error = "--headless and --offscreen exclude each other";

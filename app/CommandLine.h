@@ -11,6 +11,8 @@ namespace Glowshot {
 struct CommandLine {
     Engine::RuntimeOptions options;
     bool showHelp = false;
+    /// --projectile: the ProjectileType name the GameplaySandbox scene starts with (empty: its default).
+    std::string projectile;
 };
 
 /// Parses argv (without the program name). On a bad option returns nullopt and sets `error`.

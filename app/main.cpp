@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/publisher/QuilletAdsSettings.h"
+#include "gameplay/GameplaySandbox.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!cl->projectile.empty())
+        if (auto type = Engine::Enums::Parse<Glowshot::ProjectileType>(cl->projectile)) Glowshot::GameplaySandbox::SetRequestedProjectile(*type);
     try {
         Engine::Runtime runtime(cl->options);
         return runtime.Run();
