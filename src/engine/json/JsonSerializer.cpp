@@ -481,12 +481,7 @@ public:
         }
     }
 
-    [[noreturn]] void Fail(const std::string& what) {
-        std::string message;
-        if (!_options.fileName.empty()) message = _options.fileName + ": ";
-        message += _path.Text() + ": " + what;
-        throw FormatException(message);
-    }
+    [[noreturn]] void Fail(const std::string& what) { ThrowReadError(_options.fileName, _path.Text(), what); }
 
 private:
     struct DepthGuard {
@@ -772,6 +767,18 @@ void PopulateValue(const OrderedJson& json, FieldValue& value, const ReadOptions
 nlohmann::json Parse(std::string_view text, const std::string& fileName) { return ParseText<nlohmann::json>(text, fileName); }
 
 OrderedJson ParseOrdered(std::string_view text, const std::string& fileName) { return ParseText<OrderedJson>(text, fileName); }
+
+void ThrowReadError(const std::string& fileName, const std::string& path, const std::string& message) {
+    throw FormatException((fileName.empty() ? std::string() : fileName + ": ") + path + ": " + message);
+}
+
+std::string MemberPath(const std::string& base, std::string_view name) {
+    JsonPath path(base);
+    path.PushMember(name);
+    return path.Text();
+}
+
+std::string IndexPath(const std::string& base, std::size_t index) { return base + "[" + std::to_string(index) + "]"; }
 
 void PopulateFromText(std::string_view text, StructValue& value, const ReadOptions& options) {
     PopulateRoot(ParseOrdered(text, options.fileName), value, options);

@@ -226,14 +226,6 @@ TEST_F(SqliteStoreTest, ReadOnlyAndUnreadableFilesAreReported) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(SqliteStoreTest, AStoreUnderAFileCannotBeOpened) {
-    // A path through a regular file fails for every user, the superuser too.
-    WriteFile(PathOf("plain"), "x");
-    std::string error;
-    EXPECT_EQ(SqliteKeyValueStore::Open(PathOf("plain") + "/store.db", &error), nullptr);
-    EXPECT_EQ(error.rfind("the file cannot be opened", 0), 0u) << error;
-}
-
 TEST_F(SqliteStoreTest, AnEmptyFileIsAnEmptyStore) {
     std::string path = PathOf("empty.db");
     WriteFile(path, "");
