@@ -1296,20 +1296,17 @@ void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collide
     GameObject* bodyObject = body && body->GetGameObject() != go ? body->GetGameObject() : nullptr;
     // Most colliders have no behaviour beside them; skip them without looking at every component.
     auto& cs = self->State();
-    auto keyOf = [](const GameObject* g) {
-        if (!g) return std::size_t(0);
-        auto& comps = g->Components();
-        return comps.size() * 1315423911u ^ reinterpret_cast<std::uintptr_t>(comps.empty() ? nullptr : comps.back().get());
-    };
-    std::size_t key = keyOf(go) * 31 + keyOf(bodyObject) + 1;
-    if (key == cs.receiverKey && !cs.hasReceivers) return;
+    std::uint64_t version = go->ComponentsVersion();
+    std::uint64_t bodyVersion = bodyObject ? bodyObject->ComponentsVersion() : 0;
+    if (version == cs.receiverVersion && bodyVersion == cs.receiverBodyVersion && !cs.hasReceivers) return;
     _receivers.clear();
     for (auto& comp : go->Components())
         if (auto* b = dynamic_cast<Behaviour*>(comp.get())) _receivers.emplace_back(b);
     if (bodyObject)
         for (auto& comp : bodyObject->Components())
             if (auto* b = dynamic_cast<Behaviour*>(comp.get())) _receivers.emplace_back(b);
-    cs.receiverKey = key;
+    cs.receiverVersion = version;
+    cs.receiverBodyVersion = bodyVersion;
     cs.hasReceivers = !_receivers.empty();
     if (_receivers.empty()) return;
     // Deliveries never nest (a step is refused while events go out), so the scratch list is ours.

@@ -91,7 +91,9 @@ struct ColliderState {
     std::size_t chainHash = 0;
     // Whether the collider's object or its body's object has behaviours to tell about contacts,
     // remembered against the shape of their component lists.
-    std::size_t receiverKey = 0;
+    /// What the receiver list was last built from: the component-list versions of the collider's
+    /// object and of its body's object (0 when the body is on the same object).
+    std::uint64_t receiverVersion = 0, receiverBodyVersion = 0;
     bool hasReceivers = true;
 };
 
