@@ -12,8 +12,21 @@ namespace Engine {
 namespace {
 
 std::vector<VibrationCall>& CallLog() {
-    static auto* c = new std::vector<VibrationCall>();
+    static auto* c = [] {
+        auto* calls = new std::vector<VibrationCall>();
+        calls->reserve(VibrationManager::CallLogCapacity);
+        return calls;
+    }();
     return *c;
+}
+std::uint64_t g_totalCalls = 0;
+
+void Record(const VibrationCall& call) {
+    auto& log = CallLog();
+    // A full window drops its oldest call; the copy is a few kilobytes and happens once per call.
+    if (log.size() >= VibrationManager::CallLogCapacity) log.erase(log.begin());
+    log.push_back(call);
+    ++g_totalCalls;
 }
 
 std::string Describe(std::int64_t ms, std::int32_t amplitude, bool low) {
@@ -41,7 +54,7 @@ void VibrationManager::PlayVibration(std::int64_t durationMs, std::int32_t ampli
     else if (amplitude != DefaultAmplitude && (amplitude < 1 || amplitude > MaxAmplitude))
         refusal = "the amplitude must be 1 to 255, or -1 for the default";
     call.accepted = refusal.empty();
-    CallLog().push_back(call);
+    Record(call);
     if (!call.accepted)
         Debug::LogWarning("[Vibration] " + Describe(durationMs, amplitude, isLowAmplitude) + " refused: " + refusal);
     else if (Application::IsDevelopmentBuild())
@@ -49,7 +62,11 @@ void VibrationManager::PlayVibration(std::int64_t durationMs, std::int32_t ampli
 }
 
 const std::vector<VibrationCall>& VibrationManager::Calls() { return CallLog(); }
-void VibrationManager::ClearCalls() { CallLog().clear(); }
-void VibrationManager::Reset() { CallLog().clear(); }
+std::uint64_t VibrationManager::TotalCalls() { return g_totalCalls; }
+void VibrationManager::ClearCalls() {
+    CallLog().clear();
+    g_totalCalls = 0;
+}
+void VibrationManager::Reset() { ClearCalls(); }
 
 }  // namespace Engine
