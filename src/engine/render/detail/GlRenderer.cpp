@@ -596,13 +596,23 @@ void GlRenderer::DrawList(std::vector<DrawItem>& items, const Shader* replacemen
     // Opaque items come first; among them order only matters by queue (depth testing sorts the
     // rest), so those sharing a mesh and material are brought together and drawn at once.
     const auto opaqueEnd = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.queue >= RenderQueue::TransparentThreshold; });
-    if (_instancing)
-        std::stable_sort(items.begin(), opaqueEnd, [](const DrawItem& a, const DrawItem& b) {
-            if (a.queue != b.queue) return a.queue < b.queue;
-            if (a.material != b.material) return a.material < b.material;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.submesh < b.submesh;
+    if (_instancing) {
+        // Each group of alike items draws where its nearest member would have, so the opaque
+        // pass stays roughly front to back and hidden pixels are still skipped by depth.
+        _groupRank.clear();
+        _itemRank.resize(static_cast<std::size_t>(opaqueEnd - items.begin()));
+        for (std::size_t i = 0; i < _itemRank.size(); ++i) {
+            const DrawItem& it = items[i];
+            const GroupKey key{it.material, it.mesh, it.submesh, it.queue};
+            auto [pos, added] = _groupRank.try_emplace(key, static_cast<std::uint32_t>(_groupRank.size()));
+            _itemRank[i] = (std::uint64_t(static_cast<std::uint32_t>(it.queue)) << 32) | pos->second;
+            items[i].sequence = i;  // the original order, to keep it inside a group
+        }
+        std::sort(items.begin(), opaqueEnd, [&](const DrawItem& a, const DrawItem& b) {
+            const std::uint64_t ra = _itemRank[a.sequence], rb = _itemRank[b.sequence];
+            return ra != rb ? ra < rb : a.sequence < b.sequence;
         });
+    }
     const std::size_t opaque = static_cast<std::size_t>(opaqueEnd - items.begin());
     constexpr std::size_t MaxBatch = 256;
     for (std::size_t i = 0; i < items.size();) {

@@ -89,6 +89,19 @@ private:
     /// Renderers sharing a mesh and material are drawn instanced (off only to compare).
     bool _instancing = true;
     unsigned _instanceBuffer = 0;
+    struct GroupKey {
+        const void* material;
+        const void* mesh;
+        int submesh, queue;
+        bool operator==(const GroupKey&) const = default;
+    };
+    struct GroupKeyHash {
+        std::size_t operator()(const GroupKey& k) const {
+            return std::hash<const void*>()(k.material) * 31 ^ std::hash<const void*>()(k.mesh) * 7 ^ std::size_t(k.submesh) ^ (std::size_t(k.queue) << 20);
+        }
+    };
+    std::unordered_map<GroupKey, std::uint32_t, GroupKeyHash> _groupRank;
+    std::vector<std::uint64_t> _itemRank;
     void* _pendingFence = nullptr;
     std::vector<float> _instanceData;
     std::unordered_set<Texture2D*> _textures;
