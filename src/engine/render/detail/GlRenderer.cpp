@@ -101,6 +101,8 @@ bool GlRenderer::Init(std::string& error) {
 
 void GlRenderer::FenceFrame() {
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Start this frame's drawing now, so the driver works on it while the next frame is made.
+    glFlush();
     if (_pendingFence) {
         // A tenth of a second at most: a driver that never signals must not hang the game.
         glClientWaitSync(static_cast<GLsync>(_pendingFence), GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000ull);
