@@ -104,6 +104,17 @@ void Mesh::SetTriangles(std::vector<std::uint32_t> indices, int submesh, bool ca
     Touch();
 }
 
+void Mesh::SwapGeometry(std::vector<Vector3>& vertices, std::vector<Vector2>& uv, std::vector<Color>& colors,
+                        std::vector<std::uint32_t>& indices) {
+    _vertices.swap(vertices);
+    _uv.swap(uv);
+    _colors.swap(colors);
+    _normals.clear();
+    if (_submeshes.size() != 1) _submeshes.resize(1);
+    _submeshes[0].swap(indices);
+    Touch();
+}
+
 void Mesh::Clear() {
     _vertices.clear();
     _normals.clear();
