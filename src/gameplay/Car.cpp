@@ -96,6 +96,8 @@ void Car::PhysicsStep() {
             _started = true;
         }
     } else {
+        // Off the gas: the controller must stop pushing too, or the car would keep its last throttle.
+        car->Drive(steering, 0, 0, 0);
         if (body) {
             Vector3 v = body->Velocity();
             body->SetVelocity(glm::mix(v, v * 0.5f, Mathf::Clamp01(10 * Time::DeltaTime())));

@@ -140,7 +140,7 @@ def material(name, color, shader='Glowshot/Lit', folder='Projectiles', **extra):
 
 def fx_material(name, texture, additive=True):
     return material(name, [1, 1, 1, 1], 'Glowshot/Particles/Additive' if additive else 'Glowshot/Particles', 'Effects',
-                    textures={'_MainTex': f'Effects/Textures/{texture}'})
+                    textures={'_MainTex': f'res:Effects/Textures/{texture}'})
 
 
 # ---------------------------------------------------------------- object helpers
