@@ -2,6 +2,7 @@
 // The UI framework's sandbox: two screens that stack (a panel of controls and a dialog over it)
 // and a driver that opens them and keeps the sandbox moving, so the whole framework can be seen
 // at once with `--scene UIFrameworkSandbox`. Also the duplicates lists the scenes can use.
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/DuplicatesList.h"
@@ -53,7 +54,13 @@ public:
 
 private:
     void CountAgain();
+    /// Keeps the 3D view as wide as on the 1080x1920 reference and its top edge where it is there,
+    /// so a taller phone shows more below instead of cropping the sides.
+    void FitCamera();
 
+    Engine::Ref<Engine::Camera> _camera;
+    float _referenceFieldOfView = 60.0f;
+    float _cameraDistance = 10.0f;
     int _money = 1250;
     int _stars = 48;
     float _countSeconds = 3.0f;
