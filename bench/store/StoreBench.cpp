@@ -1,5 +1,5 @@
-// The cost of the durable store: a write is a committed, synced transaction, so it is bounded by
-// the disk's sync time; reads are plain indexed lookups.
+// The cost of the store: a write is a committed transaction appended to the write-ahead log
+// (synchronous NORMAL: no fsync per write, only at checkpoints); reads are plain indexed lookups.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

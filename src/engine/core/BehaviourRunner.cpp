@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 namespace Engine {
 namespace {
 struct RunnerState {
-    std::vector<Behaviour*> running;  // nullptr marks a removed entry until compaction
+    std::vector<Behaviour*> running;  // nullptr marks a removed entry until the next walk compacts
     // Behaviours waiting for Start, with their generation: one destroyed meanwhile is skipped.
     std::vector<std::pair<Behaviour*, ObjectStamp>> pendingStart;
     int iterating = 0;
@@ -55,8 +56,9 @@ void BehaviourRunner::Remove(Behaviour* b) {
     if (b->runnerIndex < 0) return;
     s.running[static_cast<std::size_t>(b->runnerIndex)] = nullptr;
     b->runnerIndex = -1;
+    // The hole is closed by the next walk's compaction (at least once a frame), so switching off or
+    // destroying many behaviours costs one pass over the list, not one per behaviour.
     s.needsCompaction = true;
-    Compact();
 }
 
 void BehaviourRunner::RunStarts() {
@@ -68,6 +70,7 @@ void BehaviourRunner::RunStarts() {
             // Skip behaviours destroyed or stopped since they were queued.
             if (!stamp.Alive() || b->HasStarted() || b->runnerIndex < 0) continue;
             b->MarkStarted();
+            CreatingScene creating(b->GetGameObject() ? b->GetGameObject()->GetScene() : nullptr);
             SafeInvoke([&] { b->Start(); });
         }
     }

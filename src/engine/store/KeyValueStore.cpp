@@ -10,8 +10,10 @@
 namespace Engine {
 namespace {
 std::unique_ptr<KeyValueStore>& CurrentStore() {
-    static std::unique_ptr<KeyValueStore> store = std::make_unique<MemoryKeyValueStore>();
-    return store;
+    // Never destroyed: the runtime closes the store on every way out, and a static destructor
+    // must not find it gone while something still saves.
+    static auto* store = new std::unique_ptr<KeyValueStore>(std::make_unique<MemoryKeyValueStore>());
+    return *store;
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // KeyValueStore: texts under keys, kept across runs. The game's store is SQLite in the data
-// folder, each write its own durable transaction, so a killed process loses nothing that was
+// folder, each write its own committed transaction, so a killed process loses nothing that was
 // written; tests use the in-memory store.
 #include <memory>
 #include <optional>
@@ -19,7 +19,7 @@ public:
         auto v = GetString(key);
         return v ? *v : std::string(fallback);
     }
-    /// Stores the text; on return it is durable. Returns false (and logs an error) when it failed.
+    /// Stores the text; on return it is committed (it survives a killed process). Returns false (and logs an error) when it failed.
     virtual bool SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) const = 0;
     virtual bool DeleteKey(std::string_view key) = 0;

@@ -111,7 +111,11 @@ std::unique_ptr<KeyValueStore> SqliteKeyValueStore::Open(const std::string& path
         return nullptr;
     }
 
-    if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK || (rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+    // Write-ahead log with NORMAL sync: a commit is in the log (in the OS's hands) when the call
+    // returns, so a killed process keeps it; only the checkpoints sync. A power cut may lose the
+    // last commits but never corrupts the file. FULL would add an fsync to every save on the
+    // main thread (0.3-0.5 ms, several ms when the disk is busy).
+    if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK || (rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
         (rc = Exec(db, "BEGIN EXCLUSIVE")) != SQLITE_OK) {
         err = DescribeFailure(db, rc);
         return nullptr;

@@ -5,8 +5,9 @@
 //   auto store = SqliteKeyValueStore::Open(dataDir + "/store.db", &error);
 //   if (!store) Debug::LogWarning(error);   // KeyValueStore::OpenOrFallback does this for the game
 //
-// Every SetString / DeleteKey / DeleteAll is its own transaction and is on disk (WAL, synchronous
-// FULL) when the call returns, so a killed process keeps everything it was told was written.
+// Every SetString / DeleteKey / DeleteAll is its own transaction, committed to the write-ahead log
+// when the call returns (synchronous NORMAL), so a killed process keeps everything it was told was
+// written; a power cut can lose the last commits, never the file.
 // The process holds the file exclusively while the store is open: a second process (another
 // game instance on the same data folder) gets "locked" from Open instead of interleaving its
 // writes with ours. Thread-safe: one lock around the connection.

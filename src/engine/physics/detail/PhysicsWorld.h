@@ -91,7 +91,9 @@ struct ColliderState {
     std::size_t chainHash = 0;
     // Whether the collider's object or its body's object has behaviours to tell about contacts,
     // remembered against the shape of their component lists.
-    std::size_t receiverKey = 0;
+    /// What the receiver list was last built from: the component-list versions of the collider's
+    /// object and of its body's object (0 when the body is on the same object).
+    std::uint64_t receiverVersion = 0, receiverBodyVersion = 0;
     bool hasReceivers = true;
 };
 
@@ -111,6 +113,8 @@ struct BodyState {
     bool poseInitialized = false;
     bool pendingMove = false;
     btVector3 preStepVelocity{0, 0, 0};
+    /// Where the body's centre of mass was before the step (continuous detection sweeps from it).
+    btTransform preStepPose = btTransform::getIdentity();
     int depth = 0;
     std::size_t chainHash = 0;
     std::uint32_t buildVersion = 0;
@@ -277,6 +281,7 @@ private:
     void PostStepVehicles();
     void WriteBack();
     void GatherContacts();
+    void GatherSweptTriggers();
     void DispatchEvents();
     void Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const PairRecord* record, bool selfIsA);
     void ForgetPairsOf(const Collider& c);
@@ -312,6 +317,7 @@ private:
     std::vector<PreviousPair> _previous;
     std::vector<PreviousPair> _nextPrevious;
     std::vector<Ref<Behaviour>> _receivers;
+    std::vector<Collider*> _sweptTriggers;
     Collision _scratchCollision;
 };
 
