@@ -1244,13 +1244,9 @@ void PhysicsWorld::ForgetPairsOf(const Collider& c) {
 }
 
 void PhysicsWorld::DispatchEvents() {
-    struct Pending {
-        EventKind kind;
-        bool trigger;
-        Ref<Collider> a, b;
-        int record;
-    };
-    std::vector<Pending> events;
+    // The list lives on between steps, so steady play allocates nothing here.
+    auto& events = _events;
+    events.clear();
     // Merge the sorted previous and current pair lists.
     std::size_t i = 0, j = 0;
     auto less = [](std::int64_t a1, std::int64_t b1, std::int64_t a2, std::int64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; };
@@ -1325,7 +1321,11 @@ void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collide
             }
         }
     } else {
-        Collision collision;
+        // One contact record reused for every delivery (deliveries never nest), so its point list
+        // keeps its storage from step to step; handlers that keep a copy get their own.
+        Collision& collision = _collision;
+        collision.SetRelativeVelocity({0, 0, 0});
+        collision.MutableContacts().clear();
         Rigidbody* otherBody = other->State().attachedBody;
         collision.SetCollider(other);
         collision.SetRigidbody(otherBody);
@@ -1334,7 +1334,6 @@ void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collide
         if (rec) {
             collision.SetRelativeVelocity(ColliderVelocity(*other) - ColliderVelocity(*self));
             auto& contacts = collision.MutableContacts();
-            contacts.reserve(rec->pointCount);
             for (int k = 0; k < rec->pointCount; ++k) {
                 const RawPoint& p = _points[rec->firstPoint + k];
                 contacts.emplace_back(p.point, selfIsA ? p.normal : -p.normal, self, other, p.distance);

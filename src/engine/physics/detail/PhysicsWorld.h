@@ -317,6 +317,14 @@ private:
     std::vector<PreviousPair> _previous;
     std::vector<PreviousPair> _nextPrevious;
     std::vector<Ref<Behaviour>> _receivers;
+    struct PendingEvent {
+        EventKind kind;
+        bool trigger;
+        Ref<Collider> a, b;
+        int record;
+    };
+    std::vector<PendingEvent> _events;
+    Collision _collision;
     std::vector<Collider*> _sweptTriggers;
     Collision _scratchCollision;
 };
