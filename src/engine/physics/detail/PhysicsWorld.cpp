@@ -1290,21 +1290,27 @@ void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collide
     if (!go || !self->State().registered || !other->State().registered) return;
     Rigidbody* body = self->State().attachedBody;
     GameObject* bodyObject = body && body->GetGameObject() != go ? body->GetGameObject() : nullptr;
-    // Most colliders have no behaviour beside them; skip them without looking at every component.
+    // The behaviours to tell are remembered per collider against the component-list versions of its
+    // object and its body's object, so most deliveries look at no component at all.
     auto& cs = self->State();
     std::uint64_t version = go->ComponentsVersion();
     std::uint64_t bodyVersion = bodyObject ? bodyObject->ComponentsVersion() : 0;
-    if (version == cs.receiverVersion && bodyVersion == cs.receiverBodyVersion && !cs.hasReceivers) return;
-    _receivers.clear();
-    for (auto& comp : go->Components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) _receivers.emplace_back(b);
-    if (bodyObject)
-        for (auto& comp : bodyObject->Components())
+    if (version == cs.receiverVersion && bodyVersion == cs.receiverBodyVersion) {
+        if (cs.receivers.empty()) return;
+        // A handler may remove this collider (and its state) while the list is walked: walk a copy.
+        _receivers.assign(cs.receivers.begin(), cs.receivers.end());
+    } else {
+        _receivers.clear();
+        for (auto& comp : go->Components())
             if (auto* b = dynamic_cast<Behaviour*>(comp.get())) _receivers.emplace_back(b);
-    cs.receiverVersion = version;
-    cs.receiverBodyVersion = bodyVersion;
-    cs.hasReceivers = !_receivers.empty();
-    if (_receivers.empty()) return;
+        if (bodyObject)
+            for (auto& comp : bodyObject->Components())
+                if (auto* b = dynamic_cast<Behaviour*>(comp.get())) _receivers.emplace_back(b);
+        cs.receiverVersion = version;
+        cs.receiverBodyVersion = bodyVersion;
+        cs.receivers.assign(_receivers.begin(), _receivers.end());
+        if (_receivers.empty()) return;
+    }
     // Deliveries never nest (a step is refused while events go out), so the scratch list is ours.
     auto& receivers = _receivers;
 
