@@ -1,7 +1,13 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+
+#include "engine/scene/SceneManager.h"
+
+#include "game/GameTypes.h"
 
 namespace Glowshot {
 namespace {
@@ -31,14 +37,41 @@ std::string Usage() {
            "  --remote-config FILE   use FILE as the fetched remote configuration\n"
            "  --ads-settings FILE    make advertisements unavailable, failing or slow (JSON)\n"
            "  --scene NAME           start from scene NAME instead of Main\n"
-           "  --size WxH             window or offscreen size (default 1280x720)\n"
+           "  --size WxH             window or offscreen size (default 540x960, portrait; the window\n"
+           "                         can be resized)\n"
            "  --dev                  development build (debug screen, development keys)\n"
+           "  --projectile NAME      with --scene GameplaySandbox: the projectile kind to steer (Glow, Car, ...)\n"
+           "  --stats                print frame-time figures when the run ends\n"
+           "  --uncapped             draw frames as fast as possible instead of at 60 per second\n"
+           "  --version              print the version and the commit it was built from\n"
            "  --help                 show this text\n";
+}
+
+std::vector<std::string> SceneNames() {
+    std::vector<std::string> names;
+    const std::string suffix = ".scene.json";
+    std::error_code ec;
+    auto folder = std::filesystem::path(Engine::SceneManager::ScenePath("Main")).parent_path();
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() > suffix.size() && file.ends_with(suffix)) names.push_back(file.substr(0, file.size() - suffix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string CheckSceneName(const std::string& name) {
+    if (Engine::SceneManager::SceneExists(name)) return {};
+    std::string list;
+    for (const std::string& n : SceneNames()) list += (list.empty() ? "" : ", ") + n;
+    return "there is no scene '" + name + "'; the scenes are: " + (list.empty() ? std::string("(none found)") : list);
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
     auto& o = cl.options;
+    o.width = DefaultWidth;
+    o.height = DefaultHeight;
     bool headless = false, offscreen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -59,6 +92,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             o.development = true;
         } else if (a == "--help" || a == "-h") {
             cl.showHelp = true;
+        } else if (a == "--version") {
+            cl.showVersion = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--uncapped") {
+            o.uncapped = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, o.frames) || o.frames <= 0) {
@@ -95,10 +134,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--scene takes a scene name, not a path: '" + o.firstScene + "'";
                 return std::nullopt;
             }
+        } else if (a == "--projectile") {
+            if (!value(cl.projectile)) return std::nullopt;
+            auto type = Engine::Enums::Parse<ProjectileType>(cl.projectile);
+            if (!type || *type == ProjectileType::None) {
+                error = "--projectile needs a projectile kind (Glow, Car, Hairdryer, Toaster, Gasoline, Cake, Flatiron, Watermelon, "
+                        "WaterBasket, Raccoon, RaccoonBee, RaccoonPink), got '" + cl.projectile + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!cl.projectile.empty() && o.firstScene != "GameplaySandbox") {
+        error = "--projectile only applies to --scene GameplaySandbox";
+        return std::nullopt;
     }
     if (headless && offscreen) {
         error = "--headless and --offscreen exclude each other";

@@ -8,14 +8,26 @@
 
 namespace Glowshot {
 
+/// The desktop window's size when --size is not given: portrait, like the phones the game is
+/// made for (half of the 1080x1920 reference).
+constexpr int DefaultWidth = 540;
+constexpr int DefaultHeight = 960;
+
 struct CommandLine {
     Engine::RuntimeOptions options;
     bool showHelp = false;
+    /// --projectile: the ProjectileType name the GameplaySandbox scene starts with (empty: its default).
+    std::string projectile;
+    bool showVersion = false;
 };
 
 /// Parses argv (without the program name). On a bad option returns nullopt and sets `error`.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 /// The usage text printed for --help and on errors.
 std::string Usage();
+/// The scenes the game can start in (the scene files' names, sorted).
+std::vector<std::string> SceneNames();
+/// Empty when `name` is a scene; otherwise the error naming the scenes that exist.
+std::string CheckSceneName(const std::string& name);
 
 }  // namespace Glowshot

@@ -1,11 +1,49 @@
 // glowshot: parses the command line and runs the game.
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
+#include "BuildInfo.h"
 #include "CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/publisher/QuilletAdsSettings.h"
+#include "gameplay/GameplaySandbox.h"
+
+namespace {
+
+std::string BuildDescription() {
+    std::string text = std::string("Glowshot ") + GLOWSHOT_BUILD_VERSION + " (commit " + GLOWSHOT_BUILD_COMMIT;
+    if (*GLOWSHOT_BUILD_COMMIT_DATE) text += std::string(" of ") + GLOWSHOT_BUILD_COMMIT_DATE;
+    if (*GLOWSHOT_BUILD_TYPE) text += std::string(", ") + GLOWSHOT_BUILD_TYPE + " build";
+    return text + ")";
+}
+
+// Asks SDL whether a display answers, quietly (its drivers print their own complaints when
+// none does). On success the driver found is kept for the window, so it is not probed twice.
+bool FindDisplay(std::string& why) {
+    std::string driver;
+    {
+        Engine::QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        const char* name = SDL_GetCurrentVideoDriver();
+        driver = name ? name : "";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev" || driver == "KMSDRM") {
+        why = driver.empty() ? "no video driver started" : "only SDL's " + driver + " driver started";
+        return false;
+    }
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 0);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,18 +57,47 @@ int main(int argc, char** argv) {
         std::fputs(Glowshot::Usage().c_str(), stdout);
         return 0;
     }
-    if (!cl->options.adsSettingsPath.empty()) {
+    if (cl->showVersion) {
+        std::printf("%s\n", BuildDescription().c_str());
+        return 0;
+    }
+    auto& options = cl->options;
+    if (std::string bad = Glowshot::CheckSceneName(options.firstScene); !bad.empty()) {
+        std::fprintf(stderr, "glowshot: %s\n", bad.c_str());
+        return 2;
+    }
+    if (!options.adsSettingsPath.empty()) {
         // A settings file that names an unknown value is a mistake on the command line: say so
         // before anything starts rather than play with settings nobody asked for.
         try {
-            Engine::QuilletAdsSettings::LoadFile(cl->options.adsSettingsPath);
+            Engine::QuilletAdsSettings::LoadFile(options.adsSettingsPath);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "glowshot: %s\n", e.what());
             return 2;
         }
     }
+    if (!cl->projectile.empty())
+        if (auto type = Engine::Enums::Parse<Glowshot::ProjectileType>(cl->projectile)) Glowshot::GameplaySandbox::SetRequestedProjectile(*type);
+    if (options.display == Engine::RuntimeOptions::Display::Window) {
+        std::string why;
+        if (!FindDisplay(why)) {
+            // Nothing could be seen; say so, and show the game running in the terminal instead
+            // of drawing into nowhere until someone notices.
+            if (options.frames == 0 && options.seconds == 0) options.frames = 300;
+            std::fprintf(stderr,
+                         "glowshot: no display found (%s), so there is no window to play in.\n"
+                         "glowshot: running the game without a window for %s instead. On a machine with a display it\n"
+                         "          opens a window; here, --offscreen --frames 120 --screenshot shot.png takes a picture.\n",
+                         why.c_str(), options.frames > 0 ? (std::to_string(options.frames) + " frames").c_str() : (std::to_string(options.seconds) + " s").c_str());
+            options.display = Engine::RuntimeOptions::Display::Headless;
+            options.progress = true;
+        }
+    }
+    options.buildDescription = BuildDescription();
+    options.commandLine = "glowshot";
+    for (const std::string& a : args) options.commandLine += " " + a;
     try {
-        Engine::Runtime runtime(cl->options);
+        Engine::Runtime runtime(options);
         return runtime.Run();
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);

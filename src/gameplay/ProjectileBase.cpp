@@ -262,3 +262,5 @@ void ProjectileBase::ShowPunchEffect(const Vector3& position) {
 void ProjectileBase::OnDestroy() { Tweens::Kill(TweenId(this)); }
 
 }  // namespace Glowshot
+
+ENGINE_COMPONENT(Glowshot::ProjectileFactory)

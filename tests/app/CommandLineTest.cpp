@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CommandLine.h"
 
 using Glowshot::ParseCommandLine;
@@ -24,6 +26,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o.height, 360);
     EXPECT_TRUE(o.development);
     EXPECT_EQ(ParseCommandLine({}, error)->options.display, Display::Window);
+    EXPECT_FALSE(o.stats || o.uncapped || cl->showVersion);
     EXPECT_EQ(ParseCommandLine({"--offscreen"}, error)->options.display, Display::Offscreen);
 }
 
@@ -47,4 +50,30 @@ TEST(CommandLine, RejectsBadOptionsWithAReason) {
         EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
         EXPECT_EQ(error, c.message);
     }
+}
+
+TEST(CommandLine, DefaultsToAPortraitWindowAndTakesTheMeasuringOptions) {
+    std::string error;
+    auto plain = ParseCommandLine({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->options.width, 540);
+    EXPECT_EQ(plain->options.height, 960);
+    auto cl = ParseCommandLine({"--stats", "--uncapped", "--version"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->options.stats);
+    EXPECT_TRUE(cl->options.uncapped);
+    EXPECT_TRUE(cl->showVersion);
+    EXPECT_NE(Glowshot::Usage().find("default 540x960"), std::string::npos);
+}
+
+TEST(CommandLine, AnUnknownSceneNamesTheScenesThatExist) {
+    auto names = Glowshot::SceneNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Main"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Sandbox"), names.end());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(Glowshot::CheckSceneName("Sandbox"), "");
+    std::string message = Glowshot::CheckSceneName("Sandbx");
+    EXPECT_EQ(message.rfind("there is no scene 'Sandbx'; the scenes are: ", 0), 0u) << message;
+    EXPECT_NE(message.find("Main"), std::string::npos);
+    EXPECT_NE(message.find("UISandbox"), std::string::npos);
 }

@@ -32,10 +32,6 @@ void AudioEngine::Open(bool silent) {
     _silent = true;
     _sampleRate = 44100;
     if (silent) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Debug::LogWarning(std::string("No audio device (") + SDL_GetError() + "); sound is silent.");
-        return;
-    }
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
@@ -43,10 +39,21 @@ void AudioEngine::Open(bool silent) {
     want.samples = 1024;
     want.callback = DeviceCallback;
     want.userdata = this;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    SDL_AudioDeviceID device = 0;
+    std::string failure;
+    {
+        // Sound libraries print their own complaints when there is no card (ALSA's card lookups,
+        // a missing runtime folder for the sound server); the game says it once, below.
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else if ((device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE)) == 0) {
+            failure = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
     if (device == 0) {
-        Debug::LogWarning(std::string("No audio device (") + SDL_GetError() + "); sound is silent.");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Debug::LogWarning("No sound device could be opened (" + failure + "); the game plays silently.");
         return;
     }
     {

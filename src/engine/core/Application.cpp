@@ -10,6 +10,7 @@ struct AppState {
     int targetFrameRate = -1;
     std::string dataPath;
     std::vector<std::string> urls;
+    std::function<void(const std::string&)> urlOpener;
     bool quit = false, focused = true, paused = false, dev = false;
     Event<bool> focusChanged, pauseChanged;
     Event<> quitting;
@@ -52,7 +53,9 @@ void Application::SetPersistentDataPath(std::string path) { S().dataPath = std::
 void Application::OpenURL(const std::string& url) {
     S().urls.push_back(url);
     Debug::Log("Application.OpenURL: " + url);
+    if (S().urlOpener) S().urlOpener(url);
 }
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) { S().urlOpener = std::move(opener); }
 const std::vector<std::string>& Application::OpenedURLs() { return S().urls; }
 
 void Application::Quit() { S().quit = true; }
@@ -77,8 +80,10 @@ void Application::SetPaused(bool paused) {
 }
 void Application::Reset() {
     auto dataPath = S().dataPath;
+    auto opener = std::move(S().urlOpener);
     S() = AppState{};
     S().dataPath = dataPath;
+    S().urlOpener = std::move(opener);
 }
 
 }  // namespace Engine

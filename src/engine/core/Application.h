@@ -1,5 +1,6 @@
 #pragma once
 // Application: facts about the running program and its notifications.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,13 @@ public:
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
-    /// Opens a link. A desktop has no store, so links are logged and recorded.
+    /// Opens a link: logs and records it, and in a window hands it to the desktop's opener (a
+    /// link nothing on the machine handles, such as a store's "market://", logs a warning).
+    /// Headless runs and tests only log and record.
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& OpenedURLs();
+    /// The function that really opens links (set by the platform module while a window is open).
+    static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
     /// Asks the loop to quit at the end of the frame.
     static void Quit();

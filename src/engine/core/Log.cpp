@@ -1,7 +1,13 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <cxxabi.h>
+#include <filesystem>
 #include <memory>
 #include <typeinfo>
 
@@ -17,6 +23,23 @@ struct LogState {
 LogState& State() {
     static LogState* state = new LogState();  // never destroyed: logging works during static teardown
     return *state;
+}
+/// "2026-12-24 22:40:01.123" in UTC.
+void FormatTimestamp(char (&out)[32]) {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::tm utc{};
+    time_t seconds = tv.tv_sec;
+    gmtime_r(&seconds, &utc);
+    std::size_t n = std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &utc);
+    std::snprintf(out + n, sizeof out - n, ".%03d", static_cast<int>(tv.tv_usec / 1000));
+}
+/// "dir/glowshot.log" with index 2 -> "dir/glowshot.2.log".
+std::filesystem::path NumberedLogPath(const std::filesystem::path& path, int index) {
+    if (index == 0) return path;
+    auto numbered = path;
+    numbered.replace_filename(path.stem().string() + "." + std::to_string(index) + path.extension().string());
+    return numbered;
 }
 std::string Demangle(const char* name) {
     int status = 0;
@@ -46,7 +69,9 @@ void Debug::Write(LogKind kind, std::string_view text, std::string_view exceptio
         line += entry.text;
         if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
         if (s.file) {
-            std::fprintf(s.file, "%s\n", line.c_str());
+            char stamp[32];
+            FormatTimestamp(stamp);
+            std::fprintf(s.file, "%s %s\n", stamp, line.c_str());
             std::fflush(s.file);
         }
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
@@ -68,12 +93,28 @@ void Debug::LogCurrentException() {
     }
 }
 
-bool Debug::OpenLogFile(const std::string& path) {
+bool Debug::OpenLogFile(const std::string& path, int keepRuns) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
-    s.file = std::fopen(path.c_str(), "a");
+    s.file = nullptr;
+    if (keepRuns > 0) {
+        std::error_code ec;
+        std::filesystem::remove(NumberedLogPath(path, keepRuns - 1), ec);
+        for (int i = keepRuns - 2; i >= 0; --i) {
+            auto from = NumberedLogPath(path, i);
+            if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, NumberedLogPath(path, i + 1), ec);
+        }
+    }
+    s.file = std::fopen(path.c_str(), keepRuns > 0 ? "w" : "a");
     return s.file != nullptr;
+}
+void Debug::WriteToLogFile(std::string_view text) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.file) return;
+    std::fwrite(text.data(), 1, text.size(), s.file);
+    std::fflush(s.file);
 }
 void Debug::CloseLogFile() {
     auto& s = State();
@@ -97,6 +138,23 @@ void Debug::RemoveSink(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     std::erase_if(s.sinks, [id](auto& p) { return p.first == id; });
+}
+
+QuietStderr::QuietStderr() {
+    std::fflush(stderr);
+    _saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (_saved < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) {
+        if (_saved >= 0) close(_saved);
+        _saved = -1;
+    }
+    if (null >= 0) close(null);
+}
+QuietStderr::~QuietStderr() {
+    if (_saved < 0) return;
+    std::fflush(stderr);
+    dup2(_saved, STDERR_FILENO);
+    close(_saved);
 }
 
 LogCapture::LogCapture() {

@@ -33,8 +33,13 @@ public:
     static void LogCurrentException();
     static void Write(LogKind kind, std::string_view text, std::string_view exceptionType = {});
 
-    /// Opens (appending) the log file; entries from now on are also written there.
-    static bool OpenLogFile(const std::string& path);
+    /// Opens the log file; entries from now on are also written there, each line stamped with the
+    /// UTC date and time. With keepRuns 0 the file is appended to. With keepRuns N > 0 each run
+    /// starts a new file and the previous N-1 are kept beside it: "x.log" becomes "x.1.log", "x.1.log"
+    /// becomes "x.2.log", and so on; the oldest is removed.
+    static bool OpenLogFile(const std::string& path, int keepRuns = 0);
+    /// Writes text to the log file only, as it is (the run header).
+    static void WriteToLogFile(std::string_view text);
     static void CloseLogFile();
     /// Turns the stderr copy on or off (tests keep stderr quiet unless asked).
     static void SetEchoToStderr(bool echo);
@@ -43,6 +48,20 @@ public:
     /// Adds a sink that sees every entry; returns its id.
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
+};
+
+/// Sends the process's standard error (descriptor 2) to nowhere while alive. For probing devices
+/// (a display, a sound card) whose system libraries print their own complaints on failure: the
+/// engine then reports the outcome in one line of its own. Not for use while other threads log.
+class QuietStderr {
+public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int _saved = -1;
 };
 
 /// Records every entry while alive; for tests.

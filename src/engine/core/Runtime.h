@@ -10,6 +10,11 @@
 // enough to have its module in every Runtime. Quitting sends OnApplicationPause(true) and
 // OnApplicationQuit, destroys every scene (the never-unloaded one too), shuts the modules down in
 // reverse order and closes the store last, so whatever saves on quit is saved.
+//
+// Every way out runs that sequence before main returns, never from static destructors: the
+// window closed (Application::Quit), SIGINT/SIGTERM/SIGHUP (the loop stops at the end of the frame;
+// a second signal ends the process at once), and a platform that is gone (Abandon: the display
+// connection lost, or exit() called from inside a library while the game runs).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +47,44 @@ struct RuntimeOptions {
     float fixedFrameTime = 1.0f / 60.0f;
     /// Write the log to a file in the data folder.
     bool logToFile = true;
+    /// Drawn frames run as fast as they can instead of at the target frame rate (measuring).
+    bool uncapped = false;
+    /// Print frame-time figures when the run ends (see FrameStats).
+    bool stats = false;
+    /// Print a progress line while running, and run headless frames in real time (a run someone
+    /// watches in a terminal, e.g. when no display was found).
+    bool progress = false;
+    /// What the log's run header names the build as ("Glowshot 0.1.0 (commit ...)").
+    std::string buildDescription;
+    /// The command line, for the log's run header.
+    std::string commandLine;
+};
+
+/// Counts heap allocations. The game and the benchmarks link a counting operator new
+/// (app/AllocationCounter.cpp, the `glowshot_allocation_counter` target); in other programs
+/// Enabled() is false and the counts stay 0.
+class AllocationCounter {
+public:
+    static bool Enabled() noexcept;
+    /// Allocations made by every thread so far.
+    static std::uint64_t Count() noexcept;
+    /// Allocations made by the calling thread so far.
+    static std::uint64_t ThreadCount() noexcept;
+    // For the counting operator new.
+    static void Enable() noexcept;
+    static void Add() noexcept;
+};
+
+/// Frame-time figures of a run (the --stats option).
+struct FrameStats {
+    std::int64_t frames = 0;         ///< frames measured (after the warm-up)
+    std::int64_t warmupFrames = 0;   ///< first frames left out
+    double meanMs = 0, p95Ms = 0, p99Ms = 0, maxMs = 0;  ///< frame to frame, wall time
+    double gameThreadCpuMs = 0;      ///< CPU time of the game thread per frame
+    double processCpuMs = 0;         ///< CPU time of every thread per frame (drawing threads too)
+    double allocationsPerFrame = -1; ///< on the game thread; -1 when not counted
+    double allAllocationsPerFrame = -1;  ///< every thread (the GL driver's too)
+    std::string Format() const;
 };
 
 class EngineModule {
@@ -86,6 +129,13 @@ public:
     void RunFrame(float unscaledDeltaTime);
     /// The quit sequence (idempotent).
     void Quit();
+    /// The platform is gone (the display connection lost, the process exiting under us): runs the
+    /// quit sequence (behaviours told, scenes destroyed, store closed, log closed) but leaves the
+    /// modules and their devices alone, since they may no longer answer. The caller ends the
+    /// process right after (std::_Exit), so no static destructor sees a live world.
+    void Abandon(std::string_view reason);
+    /// The figures of the frames run so far (filled when options.stats is set).
+    FrameStats Stats() const;
     bool HasQuit() const { return _quit; }
 
     template <class T>
@@ -101,10 +151,22 @@ public:
     static std::string ResolveDataDir(const std::string& requested);
 
 private:
+    void TearDownWorld();
+    void WriteRunHeader(const std::string& dataDir);
+
     RuntimeOptions _options;
     std::vector<std::unique_ptr<EngineModule>> _modules;
     double _fixedAccumulator = 0;
     bool _quit = false;
+    bool _tornDown = false;
+    // --stats: one sample per frame, kept in storage reserved before the first frame.
+    struct FrameSample {
+        float wallMs, cpuMs;                    // frame to frame; game thread CPU in the frame
+        double processCpuMs;                    // every thread's CPU time at the frame's end
+        std::uint64_t allocations, allAllocations;  // counts at the frame's end
+    };
+    std::vector<FrameSample> _samples;
+    FrameSample _startSample{};
 };
 
 /// Process-wide values (singletons, caches, registries of live things) each register a reset, so

@@ -15,8 +15,21 @@ namespace Engine {
 namespace {
 
 std::vector<VibrationCall>& CallLog() {
-    static auto* c = new std::vector<VibrationCall>();
+    static auto* c = [] {
+        auto* calls = new std::vector<VibrationCall>();
+        calls->reserve(VibrationManager::CallLogCapacity);
+        return calls;
+    }();
     return *c;
+}
+std::uint64_t g_totalCalls = 0;
+
+void Record(const VibrationCall& call) {
+    auto& log = CallLog();
+    // A full window drops its oldest call; the copy is a few kilobytes and happens once per call.
+    if (log.size() >= VibrationManager::CallLogCapacity) log.erase(log.begin());
+    log.push_back(call);
+    ++g_totalCalls;
 }
 
 /// Rumbles the first attached game controller; opens one lazily once a window's SDL is up.
@@ -69,7 +82,7 @@ void VibrationManager::PlayVibration(std::int64_t durationMs, std::int32_t ampli
         refusal = "the amplitude must be 1 to 255, or -1 for the default";
     call.accepted = refusal.empty();
     if (call.accepted && Backend()) call.rumbled = Backend()(durationMs, StrengthOf(amplitude));
-    CallLog().push_back(call);
+    Record(call);
     if (!call.accepted)
         Debug::LogWarning("[Vibration] " + Describe(durationMs, amplitude, isLowAmplitude) + " refused: " + refusal);
     else if (Application::IsDevelopmentBuild())
@@ -77,9 +90,13 @@ void VibrationManager::PlayVibration(std::int64_t durationMs, std::int32_t ampli
 }
 
 const std::vector<VibrationCall>& VibrationManager::Calls() { return CallLog(); }
-void VibrationManager::ClearCalls() { CallLog().clear(); }
-void VibrationManager::Reset() {
+std::uint64_t VibrationManager::TotalCalls() { return g_totalCalls; }
+void VibrationManager::ClearCalls() {
     CallLog().clear();
+    g_totalCalls = 0;
+}
+void VibrationManager::Reset() {
+    ClearCalls();
     Backend() = &SdlControllerRumble;
 }
 void VibrationManager::SetRumbleBackend(RumbleBackend backend) { Backend() = std::move(backend); }

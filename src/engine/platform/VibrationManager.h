@@ -2,12 +2,14 @@
 // VibrationManager: the stand-in for the Android class "com.custom.tools.VibrationManager" and its
 // one static method "playVibration"(duration ms, amplitude, low-amplitude flag). A desktop has no
 // vibration motor, so each call is checked the way the device would check it, recorded for tests,
-// and logged in development builds. It is also reachable by name through AndroidJavaClass, the
+// and logged in development builds. The record keeps a bounded window of the latest calls, so
+// a long session of haptics costs no more memory than a short one. It is also reachable by name through AndroidJavaClass, the
 // way the game's Android code calls it.
 //
 // Where the desktop has something that can shake, the accepted calls drive it: a connected game
 // controller rumbles for the call's duration at the call's amplitude over 255 (Android's scale).
 // Without one the calls are only recorded.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -42,8 +44,12 @@ public:
     /// refuses it.
     static void PlayVibration(std::int64_t durationMs, std::int32_t amplitude, bool isLowAmplitude);
 
-    /// Every call so far, refused ones included.
+    /// How many calls the log keeps: the most recent ones, oldest first.
+    static constexpr std::size_t CallLogCapacity = 256;
+    /// The most recent calls (up to CallLogCapacity), refused ones included, oldest first.
     static const std::vector<VibrationCall>& Calls();
+    /// Every call since start-up (or the last ClearCalls), those dropped from the log included.
+    static std::uint64_t TotalCalls();
     /// Forgets the recorded calls.
     static void ClearCalls();
     /// Back to no calls and the default device (between tests).

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
@@ -30,16 +31,29 @@ GameObject* Part(PrimitiveType type, const char* name, Transform* parent, Materi
 
 Content Build(int totalMeshRenderers) {
     Content c;
+    // As the scene file's SceneLighting: fog into the sky's horizon colour, and sun shadows.
     RenderSettings::SetAmbientLight({0.38f, 0.42f, 0.5f, 1});
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogMode(FogMode::Linear);
+    RenderSettings::SetFogColor({0.74f, 0.83f, 0.92f, 1});
+    RenderSettings::SetFogStartDistance(12);
+    RenderSettings::SetFogEndDistance(45);
+    RenderSettings::SetSkyGradient(true);
+    RenderSettings::SetSkyTopColor({0.3f, 0.5f, 0.86f, 1});
+    RenderSettings::SetSkyHorizonColor({0.74f, 0.83f, 0.92f, 1});
+    RenderSettings::SetSkyGroundColor({0.7f, 0.78f, 0.84f, 1});
+    RenderSettings::SetShadows(true);
+    RenderSettings::SetShadowStrength(0.8f);
+    RenderSettings::SetShadowDistance(25);
 
     c.camera = GameObject::Create("Main Camera");
     c.camera->SetTag("MainCamera");
     auto* cam = c.camera->AddComponent<Camera>();
-    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetClearFlags(CameraClearFlags::Skybox);
     cam->SetBackgroundColor({0.55f, 0.7f, 0.88f, 1});
     cam->SetFieldOfView(55);
-    c.camera->GetTransform()->SetLocalPosition({0, 3.2f, -7.5f});
-    c.camera->GetTransform()->SetLocalEulerAngles({18, 0, 0});
+    c.camera->GetTransform()->SetLocalPosition({0, 4.6f, -11.5f});
+    c.camera->GetTransform()->SetLocalEulerAngles({19, 0, 0});
 
     c.light = GameObject::Create("Sun");
     auto* light = c.light->AddComponent<Light>();
@@ -56,7 +70,8 @@ Content Build(int totalMeshRenderers) {
     Material* shirt = Lit({0.25f, 0.55f, 0.6f, 1});
     Material* trousers = Lit({0.22f, 0.22f, 0.3f, 1});
 
-    c.floor = Part(PrimitiveType::Plane, "Floor", nullptr, ground, {0, 0, 0}, {4, 1, 4});
+    c.floor = Part(PrimitiveType::Plane, "Floor", nullptr, ground, {0, 0, 0}, {12, 1, 12});
+    c.floor->GetComponent<MeshRenderer>()->SetCastShadows(false);
     Part(PrimitiveType::Cube, "Red Crate", nullptr, red, {1.8f, 0.5f, 0.2f}, {1, 1, 1}, {0, 20, 0});
     Part(PrimitiveType::Sphere, "Blue Ball", nullptr, blue, {-2.4f, 0.6f, 0.8f}, {1.2f, 1.2f, 1.2f});
     Part(PrimitiveType::Cylinder, "Yellow Post", nullptr, yellow, {3.2f, 1.0f, 3.0f}, {0.6f, 1, 0.6f});

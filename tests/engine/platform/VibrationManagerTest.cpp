@@ -69,3 +69,16 @@ TEST(AndroidJavaClass, ReachesTheVibrationClassByNameWithJavaArgumentMatching) {
     }
     EXPECT_EQ(VibrationManager::Calls().size(), 2u);
 }
+
+TEST(VibrationManager, TheCallLogKeepsABoundedWindowOfTheLatestCalls) {
+    Testing::HeadlessWorld world;
+    const int calls = static_cast<int>(VibrationManager::CallLogCapacity) + 44;
+    for (int i = 1; i <= calls; ++i) VibrationManager::PlayVibration(i, 100, false);
+    ASSERT_EQ(VibrationManager::Calls().size(), VibrationManager::CallLogCapacity);
+    EXPECT_EQ(VibrationManager::Calls().front().durationMs, 45);  // the oldest 44 are gone
+    EXPECT_EQ(VibrationManager::Calls().back().durationMs, calls);
+    EXPECT_EQ(VibrationManager::TotalCalls(), static_cast<std::uint64_t>(calls));
+    VibrationManager::ClearCalls();
+    EXPECT_TRUE(VibrationManager::Calls().empty());
+    EXPECT_EQ(VibrationManager::TotalCalls(), 0u);
+}
