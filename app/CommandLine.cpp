@@ -7,6 +7,8 @@
 
 #include "engine/scene/SceneManager.h"
 
+#include "game/GameTypes.h"
+
 namespace Glowshot {
 namespace {
 bool ParseInt(const std::string& text, std::int64_t& out) {
@@ -41,6 +43,7 @@ std::string Usage() {
            "  --stats                print frame-time figures when the run ends\n"
            "  --uncapped             draw frames as fast as possible instead of at 60 per second\n"
            "  --version              print the version and the commit it was built from\n"
+           "  --projectile NAME      with --scene GameplaySandbox: the projectile kind to steer (Glow, Car, ...)\n"
            "  --help                 show this text\n";
 }
 
@@ -131,10 +134,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--scene takes a scene name, not a path: '" + o.firstScene + "'";
                 return std::nullopt;
             }
+        } else if (a == "--projectile") {
+            if (!value(cl.projectile)) return std::nullopt;
+            auto type = Engine::Enums::Parse<ProjectileType>(cl.projectile);
+            if (!type || *type == ProjectileType::None) {
+                error = "--projectile needs a projectile kind (Glow, Car, Hairdryer, Toaster, Gasoline, Cake, Flatiron, Watermelon, "
+                        "WaterBasket, Raccoon, RaccoonBee, RaccoonPink), got '" + cl.projectile + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!cl.projectile.empty() && o.firstScene != "GameplaySandbox") {
+        error = "--projectile only applies to --scene GameplaySandbox";
+        return std::nullopt;
     }
     if (headless && offscreen) {
         error = "--headless and --offscreen exclude each other";

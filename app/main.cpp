@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/publisher/QuilletAdsSettings.h"
+#include "gameplay/GameplaySandbox.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!cl->projectile.empty())
+        if (auto type = Engine::Enums::Parse<Glowshot::ProjectileType>(cl->projectile)) Glowshot::GameplaySandbox::SetRequestedProjectile(*type);
     if (options.display == Engine::RuntimeOptions::Display::Window) {
         std::string why;
         if (!FindDisplay(why)) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 namespace Engine {
 namespace {
@@ -68,6 +69,7 @@ void BehaviourRunner::RunStarts() {
             // Skip behaviours destroyed or stopped since they were queued.
             if (!stamp.Alive() || b->HasStarted() || b->runnerIndex < 0) continue;
             b->MarkStarted();
+            CreatingScene creating(b->GetGameObject() ? b->GetGameObject()->GetScene() : nullptr);
             SafeInvoke([&] { b->Start(); });
         }
     }

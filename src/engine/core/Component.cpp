@@ -31,6 +31,7 @@ void Component::UpdateActivation(bool activeInHierarchy) {
     if (_destroyed || !_gameObject) return;
     if (activeInHierarchy && !_awake) {
         _awake = true;
+        CreatingScene creating(_gameObject->GetScene());
         SafeInvoke([&] { Awake(); });
         if (_destroyed || IsDestroyRequested()) return;
         // Awake may have deactivated the object.
@@ -40,6 +41,7 @@ void Component::UpdateActivation(bool activeInHierarchy) {
     if (shouldRun && !_enabledRunning) {
         _enabledRunning = true;
         OnRunningChanged(true);
+        CreatingScene creating(_gameObject->GetScene());
         SafeInvoke([&] { OnEnable(); });
     } else if (!shouldRun && _enabledRunning) {
         _enabledRunning = false;

@@ -28,8 +28,15 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         GameObject* p = parent->GetGameObject();
         return Adopt(std::move(object), p->GetScene(), p);
     }
-    return Adopt(std::move(object), SceneManager::GetActiveScene());
+    return Adopt(std::move(object), SceneManager::SceneForNewObjects());
 }
+
+namespace {
+Scene* creatingScene = nullptr;
+}
+CreatingScene::CreatingScene(Scene* scene) : _previous(creatingScene) { creatingScene = scene; }
+CreatingScene::~CreatingScene() { creatingScene = _previous; }
+Scene* CreatingScene::Current() { return creatingScene; }
 
 std::unique_ptr<GameObject> GameObject::CreateTemplate(std::string name) {
     return std::unique_ptr<GameObject>(new GameObject(std::move(name)));

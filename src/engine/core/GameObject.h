@@ -117,6 +117,22 @@ private:
     std::vector<std::unique_ptr<GameObject>> _children;
 };
 
+/// The scene whose component hook (Awake, OnEnable, Start) is running, set for the length of the
+/// hook. Root objects made meanwhile go into that scene rather than the active one, so what a scene's
+/// behaviours build while it loads is unloaded with it. Main thread only; scopes nest.
+class CreatingScene {
+public:
+    explicit CreatingScene(Scene* scene);
+    ~CreatingScene();
+    CreatingScene(const CreatingScene&) = delete;
+    CreatingScene& operator=(const CreatingScene&) = delete;
+    /// The innermost running hook's scene, or nullptr outside hooks.
+    static Scene* Current();
+
+private:
+    Scene* _previous;
+};
+
 // ---- template definitions ----
 
 template <class T>

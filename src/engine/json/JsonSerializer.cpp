@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 #include <typeinfo>
 #include <vector>
 
@@ -16,6 +18,9 @@ namespace {
 // Deeper nesting than this only comes from hostile or broken text (a recursive type fed a
 // pathological chain); it is refused before it can exhaust the stack.
 constexpr int kMaxDepth = 200;
+// The same guard while a text is parsed, counting every array and object: a stored text nested a
+// few hundred thousand levels deep is unreadable, not a stack overflow further on.
+constexpr int kMaxParseDepth = 256;
 
 constexpr const char* kNaN = "NaN";
 constexpr const char* kInfinity = "Infinity";
@@ -197,6 +202,176 @@ private:
     std::string _base;
     std::vector<Segment> _segments;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+/// "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ..."
+std::string LibraryDetail(const std::string& what) {
+    std::string detail = what;
+    if (!detail.empty() && detail.front() == '[') {
+        auto close = detail.find("] ");
+        if (close != std::string::npos) detail.erase(0, close + 2);
+    }
+    return detail;
+}
+
+/// Builds the document from the parser's events. Nesting is counted as it opens, so a text nested
+/// deeper than kMaxParseDepth is refused before it is built; object members are added in linear time
+/// (a repeated name keeps its first place and takes the last value, as the library's own reader
+/// does); and a fault names the place in the document where the parser stopped.
+template <class J>
+class DocumentBuilder {
+public:
+    using number_integer_t = typename J::number_integer_t;
+    using number_unsigned_t = typename J::number_unsigned_t;
+    using number_float_t = typename J::number_float_t;
+    using string_t = typename J::string_t;
+    using binary_t = typename J::binary_t;
+
+    DocumentBuilder(J& root, const std::string& fileName) : _root(root), _fileName(fileName) {}
+
+    bool null() { return Put(J(nullptr)), true; }
+    bool boolean(bool v) { return Put(J(v)), true; }
+    bool number_integer(number_integer_t v) { return Put(J(v)), true; }
+    bool number_unsigned(number_unsigned_t v) { return Put(J(v)), true; }
+    bool number_float(number_float_t v, const string_t&) { return Put(J(v)), true; }
+    bool string(string_t& v) { return Put(J(std::move(v))), true; }
+    bool binary(binary_t& v) { return Put(J::binary(std::move(v))), true; }
+    bool start_object(std::size_t) { return Open(J::object(), false); }
+    bool start_array(std::size_t) { return Open(J::array(), true); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& k) {
+        _frames.back().key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) {
+        if (e.id == 406) Fail("a number out of range ('" + lastToken + "') at byte " + std::to_string(position));
+        Fail(LibraryDetail(e.what()));
+        return false;
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        std::string message;
+        if (!_fileName.empty()) message = _fileName + ": ";
+        message += PathText() + ": not valid JSON: " + what;
+        throw FormatException(message);
+    }
+
+private:
+    using Members = std::vector<std::pair<const std::string, J>>;
+    // Objects up to this size look their names up by scanning; larger ones get an index.
+    static constexpr std::size_t kScanLimit = 16;
+
+    struct Frame {
+        J* value;
+        bool isArray;
+        std::size_t count = 0;  // elements or members put so far
+        std::string key;
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+    };
+
+    bool Open(J value, bool isArray) {
+        if (_frames.size() >= static_cast<std::size_t>(kMaxParseDepth))
+            Fail("nested more than " + std::to_string(kMaxParseDepth) + " levels deep");
+        J* slot = Put(std::move(value));
+        _frames.push_back(Frame{slot, isArray, 0, {}, nullptr});
+        return true;
+    }
+
+    bool Close() {
+        _frames.pop_back();
+        return true;
+    }
+
+    J* Put(J value) {
+        if (_frames.empty()) {
+            _root = std::move(value);
+            return &_root;
+        }
+        Frame& f = _frames.back();
+        ++f.count;
+        if (f.isArray) {
+            auto& array = f.value->template get_ref<typename J::array_t&>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        auto& object = f.value->template get_ref<typename J::object_t&>();
+        if constexpr (std::is_same_v<J, OrderedJson>) {
+            auto& members = static_cast<Members&>(object);
+            std::size_t found = members.size();
+            if (f.index) {
+                if (auto it = f.index->find(f.key); it != f.index->end()) found = it->second;
+            } else {
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    if (members[i].first == f.key) {
+                        found = i;
+                        break;
+                    }
+            }
+            if (found < members.size()) {
+                members[found].second = std::move(value);
+                return &members[found].second;
+            }
+            members.emplace_back(f.key, std::move(value));
+            if (!f.index && members.size() > kScanLimit) {
+                f.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+                f.index->reserve(members.size() * 2);
+                for (std::size_t i = 0; i < members.size(); ++i) f.index->emplace(members[i].first, i);
+            } else if (f.index) {
+                f.index->emplace(f.key, members.size() - 1);
+            }
+            return &members.back().second;
+        } else {
+            J& slot = object[f.key];
+            slot = std::move(value);
+            return &slot;
+        }
+    }
+
+    /// Where the parser is: the open containers, each at the element or member being read (the
+    /// innermost one at the element that comes next).
+    std::string PathText() const {
+        JsonPath path("$");
+        for (std::size_t i = 0; i < _frames.size(); ++i) {
+            const Frame& f = _frames[i];
+            const bool innermost = i + 1 == _frames.size();
+            if (f.isArray) {
+                std::size_t at = innermost ? f.count : f.count - 1;
+                path.PushIndex(at);
+            } else if (!f.key.empty() || f.count > 0 || !innermost) {
+                path.PushMember(f.key);
+            }
+        }
+        return path.Text();
+    }
+
+    J& _root;
+    const std::string& _fileName;
+    std::vector<Frame> _frames;
+};
+
+template <class J>
+J ParseText(std::string_view text, const std::string& fileName) {
+    // The library's reader stops at a NUL as if the text ended there; the text is read to its
+    // end here, and a NUL anywhere is a fault (JSON has no place for one outside an escape).
+    const std::size_t nul = text.find('\0');
+    const std::string_view body = nul == std::string_view::npos ? text : text.substr(0, nul);
+    J root;
+    DocumentBuilder<J> builder(root, fileName);
+    try {
+        J::sax_parse(body.begin(), body.end(), &builder);
+    } catch (const FormatException&) {
+        if (nul == std::string_view::npos) throw;
+        // The document is cut short by the NUL: that is the fault to name.
+        builder.Fail("a NUL character at byte " + std::to_string(nul));
+    } catch (const nlohmann::json::exception& e) {
+        builder.Fail(LibraryDetail(e.what()));
+    }
+    if (nul != std::string_view::npos) builder.Fail("a NUL character at byte " + std::to_string(nul));
+    return root;
+}
 
 template <class J>
 class Reader {
@@ -567,21 +742,6 @@ template <class J>
 void PopulateRoot(const J& json, StructValue& value, const ReadOptions& options) {
     Reader<J> reader(options, "$");
     reader.Struct(json, value);
-}
-
-template <class J>
-J ParseText(std::string_view text, const std::string& fileName) {
-    try {
-        return J::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ..."
-        std::string detail = e.what();
-        if (!detail.empty() && detail.front() == '[') {
-            auto close = detail.find("] ");
-            if (close != std::string::npos) detail.erase(0, close + 2);
-        }
-        throw FormatException((fileName.empty() ? "" : fileName + ": ") + "not valid JSON: " + detail);
-    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Plain values of the physics layer:
-//   ForceMode, RigidbodyConstraints, QueryTriggerInteraction, PhysicMaterialCombine, CollisionFlags
+//   ForceMode, RigidbodyConstraints, CollisionDetectionMode, QueryTriggerInteraction, PhysicMaterialCombine, CollisionFlags
 //   ContactPoint, Collision             what OnCollisionEnter/Stay/Exit receive
 //   ControllerColliderHit               what OnControllerColliderHit receives
 //   RaycastHit                          what Raycast and SphereCast fill in
@@ -51,6 +51,13 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) { return RigidbodyConstraints(int(a) & int(b)); }
 /// True if any flag of `flags` is set in `set`.
 constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) { return (int(set) & int(flags)) != 0; }
+
+/// How a rigid body finds what it hits. Discrete tests the poses each step reaches, so a body that
+/// moves further than its own size in one step can jump a thin wall; Continuous sweeps it along its
+/// path when it moves fast (cars at speed, projectiles) and stops it at the first solid thing, and
+/// triggers on the path hear it pass.
+enum class CollisionDetectionMode : int { Discrete = 0, Continuous = 1 };
+ENGINE_ENUM(CollisionDetectionMode, Discrete, Continuous)
 
 /// Whether a query sees trigger volumes.
 enum class QueryTriggerInteraction : int {

@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@ using detail::ToBt;
 namespace {
 bool InWorld(const detail::BodyState& s) { return s.registered && s.entry.inWorld; }
 bool ValidVector(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool HasShape(const btRigidBody& b) { return b.getCollisionShape() && b.getCollisionShape() != detail::EmptyShape(); }
 }  // namespace
 
 Rigidbody::Rigidbody() : _state(std::make_unique<detail::BodyState>()) {
@@ -84,6 +86,26 @@ void Rigidbody::ApplySettings() {
     b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
     b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
     b.setFriction(PhysicMaterial::DefaultFriction);
+    // Continuous detection: once a step moves the body further than half its thinnest extent,
+    // Bullet sweeps a sphere a little smaller than that extent along the motion and stops the body
+    // at the first hit. The shape may still be empty here; the body's rebuild applies it again.
+    float threshold = 0, radius = 0;
+    if (_collisionDetectionMode == Engine::CollisionDetectionMode::Continuous && HasShape(b)) {
+        btVector3 lo, hi;
+        b.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float thinnest = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
+        threshold = thinnest;
+        radius = thinnest * 0.9f;
+    }
+    b.setCcdMotionThreshold(threshold);
+    b.setCcdSweptSphereRadius(radius);
+}
+
+void Rigidbody::SetCollisionDetectionMode(Engine::CollisionDetectionMode mode) {
+    if (_collisionDetectionMode == mode) return;
+    _collisionDetectionMode = mode;
+    ApplySettings();
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -309,6 +331,7 @@ void Rigidbody::Fields(FieldVisitor& v) {
     v("_isKinematic", _isKinematic);
     v("_detectCollisions", _detectCollisions);
     v("_constraints", _constraints);
+    v("_collisionDetectionMode", _collisionDetectionMode);
 }
 
 void Rigidbody::OnFieldsLoaded() {

@@ -52,6 +52,9 @@ public:
     void SetDetectCollisions(bool detect);
     RigidbodyConstraints Constraints() const { return _constraints; }
     void SetConstraints(RigidbodyConstraints constraints);
+    /// Discrete unless changed; Continuous for fast bodies that must not pass through thin things.
+    Engine::CollisionDetectionMode CollisionDetectionMode() const { return _collisionDetectionMode; }
+    void SetCollisionDetectionMode(Engine::CollisionDetectionMode mode);
     /// Radians per second the body may spin at most (7 unless changed).
     float MaxAngularVelocity() const { return _maxAngularVelocity; }
     void SetMaxAngularVelocity(float radiansPerSecond);
@@ -133,6 +136,7 @@ private:
     bool _detectCollisions = true;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     float _maxAngularVelocity = 7.0f;
+    Engine::CollisionDetectionMode _collisionDetectionMode = Engine::CollisionDetectionMode::Discrete;
     std::unique_ptr<detail::BodyState> _state;
 };
 

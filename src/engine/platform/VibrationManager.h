@@ -5,8 +5,13 @@
 // and logged in development builds. The record keeps a bounded window of the latest calls, so
 // a long session of haptics costs no more memory than a short one. It is also reachable by name through AndroidJavaClass, the
 // way the game's Android code calls it.
+//
+// Where the desktop has something that can shake, the accepted calls drive it: a connected game
+// controller rumbles for the call's duration at the call's amplitude over 255 (Android's scale).
+// Without one the calls are only recorded.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Engine {
@@ -20,6 +25,8 @@ struct VibrationCall {
     bool accepted = false;
     /// Real seconds since start-up.
     double time = 0;
+    /// A real device (a game controller) was shaken for it.
+    bool rumbled = false;
 };
 
 /// The desktop stand-in for the Android vibration class (see the top of this file).
@@ -45,8 +52,18 @@ public:
     static std::uint64_t TotalCalls();
     /// Forgets the recorded calls.
     static void ClearCalls();
-    /// Back to no calls (between tests).
+    /// Back to no calls and the default device (between tests).
     static void Reset();
+
+    /// What shakes a real device for an accepted call: the duration and a strength in (0, 1].
+    /// Returns whether something shook. The default rumbles the first connected SDL game
+    /// controller, and only in a run with a window (headless runs touch no device).
+    using RumbleBackend = std::function<bool(std::int64_t durationMs, float strength)>;
+    /// Replaces the device (tests); an empty backend shakes nothing.
+    static void SetRumbleBackend(RumbleBackend backend);
+    /// The strength a call's amplitude asks for: amplitude / 255, and half strength for the
+    /// device default (-1).
+    static float StrengthOf(std::int32_t amplitude);
 };
 
 }  // namespace Engine

@@ -216,7 +216,7 @@ GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {
         GameObject* p = parent->GetGameObject();
         return GameObject::Adopt(std::move(copy), p->GetScene(), p);
     }
-    return GameObject::Adopt(std::move(copy), SceneManager::GetActiveScene());
+    return GameObject::Adopt(std::move(copy), SceneManager::SceneForNewObjects());
 }
 
 void SetWorldPose(Transform& t, Transform* parent, const Vector3& position, const Quaternion& rotation) {

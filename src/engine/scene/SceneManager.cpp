@@ -163,6 +163,12 @@ Scene* SceneManager::GetActiveScene() {
     return s.active;
 }
 
+Scene* SceneManager::SceneForNewObjects() {
+    Scene* creating = CreatingScene::Current();
+    if (creating && creating->IsLoaded() && creating != State().dontDestroy) return creating;
+    return GetActiveScene();
+}
+
 bool SceneManager::SetActiveScene(Scene* scene) {
     auto& s = State();
     if (!scene || !scene->IsLoaded() || scene == s.dontDestroy) return false;

@@ -35,6 +35,10 @@ public:
     /// Makes an empty scene at run time (tests, tools).
     static Scene* CreateScene(std::string name);
     static Scene* GetActiveScene();
+    /// Where a new root object goes: the scene of the component whose Awake, OnEnable or Start is
+    /// running (objects a scene's behaviours make while it loads belong to it), else the active scene.
+    /// The never-unloaded scene's hooks make objects in the active scene.
+    static Scene* SceneForNewObjects();
     static bool SetActiveScene(Scene* scene);
     /// Number of loaded scenes, not counting the never-unloaded one until something moved into it.
     static int SceneCount();

@@ -395,12 +395,12 @@ TEST(JsonLenient, FaultKeepsWhatTheTextAppliedBeforeIt) {
 TEST(JsonParse, NotJsonNamesTheFileAndPosition) {
     Settings s;
     std::string bare = ErrorOf([&] { Json::PopulateObject(R"({"_count":)", s); });
-    EXPECT_EQ(bare.rfind("not valid JSON: parse error at line 1, column 11", 0), 0u) << bare;
+    EXPECT_EQ(bare.rfind("$._count: not valid JSON: parse error at line 1, column 11", 0), 0u) << bare;
     Json::ReadOptions options;
     options.fileName = "save.json";
     std::string named = ErrorOf([&] { Json::PopulateObject("", s, options); });
-    EXPECT_EQ(named.rfind("save.json: not valid JSON: ", 0), 0u) << named;
-    EXPECT_EQ(ErrorOf([] { Json::Parse("nul", "a.json"); }).rfind("a.json: not valid JSON: parse error", 0), 0u);
+    EXPECT_EQ(named.rfind("save.json: $: not valid JSON: ", 0), 0u) << named;
+    EXPECT_EQ(ErrorOf([] { Json::Parse("nul", "a.json"); }).rfind("a.json: $: not valid JSON: parse error", 0), 0u);
 }
 
 TEST(JsonWrite, FieldOrderNumbersForEnumsNoWhitespace) {
@@ -564,4 +564,58 @@ TEST(JsonRobustness, DeepNestingIsRefusedNotACrash) {
     Node deep;
     std::string message = ErrorOf([&] { Json::PopulateObject(chain(5000), deep); });
     EXPECT_NE(message.find("nested more than"), std::string::npos) << message.substr(0, 200);
+}
+
+TEST(JsonRobustness, TextNestedHundredsOfThousandsDeepIsUnreadable) {
+    // A stored progress text of about 500 KB that is nothing but nesting.
+    for (std::string open : {"[", R"({"a":)"}) {
+        std::string text;
+        while (text.size() < 500'000) text += open;
+        Settings s;
+        std::string message = ErrorOf([&] { Json::PopulateObject(text, s); });
+        EXPECT_NE(message.find("not valid JSON: nested more than"), std::string::npos) << message.substr(0, 200);
+        EXPECT_THROW(Json::Parse(text, "deep.json"), FormatException);
+        EXPECT_THROW(Json::ParseOrdered(text, "deep.json"), FormatException);
+    }
+}
+
+TEST(JsonRobustness, OverflowAndNulAreFormatErrorsNamingFileAndPath) {
+    Json::ReadOptions options;
+    options.fileName = "save.json";
+    struct Case {
+        std::string text;
+        std::string start;
+    };
+    const std::string nulSave = std::string(R"({"_count":5})") + '\0' + "garbage";
+    const std::string nulInside = std::string(R"({"_count":5, "_note": "a)") + '\0' + R"(b"})";
+    for (const Case& c : {Case{R"({"_count":1.5e+9999})", "save.json: $._count: not valid JSON: a number out of range"},
+                          Case{R"({"_list":[1, -2e999]})", "save.json: $._list[1]: not valid JSON: a number out of range"},
+                          Case{nulSave, "save.json: $: not valid JSON: a NUL character at byte 12"},
+                          Case{nulInside, "save.json: $._note: not valid JSON: a NUL character at byte 24"}}) {
+        Settings s;
+        std::string message = ErrorOf([&] { Json::PopulateObject(c.text, s, options); });
+        EXPECT_TRUE(message.starts_with(c.start)) << message;
+        EXPECT_EQ(s._count, 1) << "nothing is applied from an unreadable text";
+        // Every entry point reads the whole text and fails the same way.
+        EXPECT_EQ(ErrorOf([&] { Json::Parse(c.text, "save.json"); }), message);
+        EXPECT_EQ(ErrorOf([&] { Json::ParseOrdered(c.text, "save.json"); }), message);
+        EXPECT_EQ(ErrorOf([&] { (void)Json::Deserialize<Settings>(c.text, options); }), message);
+    }
+}
+
+TEST(JsonRobustness, ManyMembersKeepTextOrderAndTheLastOfARepeatedName) {
+    std::string text = "{";
+    for (int i = 0; i < 3000; ++i) text += "\"m" + std::to_string(i % 1000) + "\":" + std::to_string(i) + ",";
+    text += R"("_count":7})";
+    auto ordered = Json::ParseOrdered(text);
+    ASSERT_EQ(ordered.size(), 1001u);
+    auto it = ordered.begin();
+    EXPECT_EQ(it.key(), "m0");
+    EXPECT_EQ(it.value(), 2000);
+    EXPECT_EQ((++it).key(), "m1");
+    EXPECT_EQ(ordered["m999"], 2999);
+    EXPECT_EQ(Json::Parse(text)["m5"], 2005);
+    Settings s;
+    Json::PopulateObject(text, s);
+    EXPECT_EQ(s._count, 7);
 }

@@ -7,6 +7,7 @@
 #include "PhysicsTestHelpers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/testing/HeadlessWorld.h"
 
 using namespace Engine;
@@ -259,4 +260,51 @@ TEST(Rigidbody, GravityIsGlobalAndPerBody) {
     world.Advance(1.0f);
     EXPECT_NEAR(floating->Position().y, 0.0f, 1e-5f);
     EXPECT_NEAR(falling->Velocity().y, 4.0f, 0.1f);
+}
+
+TEST(Rigidbody, ContinuousDetectionStopsAFastBodyAtAThinWallAndSeesTriggersOnItsPath) {
+    // 30 m/s is 0.6 m per 0.02 s step: a 0.1 m ball jumps a 0.1 m wall between two discrete steps.
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    };
+    for (Case c : {Case{CollisionDetectionMode::Discrete, false}, {CollisionDetectionMode::Continuous, true}}) {
+        Testing::HeadlessWorld world;
+        Box("Wall", {0, 0, 0}, {0.1f, 4, 4}, false);
+        auto* gate = Box("Gate", {-2, 0, 0}, {0.1f, 4, 4}, false);
+        gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        auto* ball = Ball("Shot", {-4, 0.3f, 0.2f}, 0.05f, true);
+        auto* recorder = ball->AddComponent<Recorder>();
+        auto* body = ball->GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetCollisionDetectionMode(c.mode);
+        world.Step();
+        body->SetVelocity({30, 0, 0});
+        world.Advance(0.5f);
+        std::string mode = Enums::ToString(c.mode);
+        if (c.stopped) {
+            EXPECT_LT(ball->GetTransform()->Position().x, 0.0f) << mode;
+            EXPECT_GE(recorder->collisionEnter, 1) << mode;
+            EXPECT_EQ(recorder->triggerEnter, 1) << mode;
+            EXPECT_EQ(recorder->triggerExit, 1) << mode;
+        } else {
+            // Shows the fault continuous detection is for.
+            EXPECT_GT(ball->GetTransform()->Position().x, 1.0f) << mode;
+            EXPECT_EQ(recorder->collisionEnter, 0) << mode;
+        }
+    }
+}
+
+TEST(Rigidbody, ContinuousDetectionIsSizedFromTheBodysShape) {
+    Testing::HeadlessWorld world;
+    auto* car = Box("Car", {0, 0, 0}, {1.6f, 0.8f, 4}, true);
+    auto* body = car->GetComponent<Rigidbody>();
+    EXPECT_EQ(body->CollisionDetectionMode(), CollisionDetectionMode::Discrete);
+    body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    Physics::SyncTransforms();
+    // Half the thinnest side of the car's box.
+    EXPECT_NEAR(body->State().body->getCcdMotionThreshold(), 0.4f, 0.05f);
+    EXPECT_GT(body->State().body->getCcdSweptSphereRadius(), 0.3f);
+    body->SetCollisionDetectionMode(CollisionDetectionMode::Discrete);
+    EXPECT_EQ(body->State().body->getCcdMotionThreshold(), 0.0f);
 }

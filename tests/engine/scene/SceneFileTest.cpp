@@ -137,7 +137,7 @@ TEST_F(SceneFileTest, BadInputFailsWithOneMessageNamingFileAndPath) {
         bool prefix = false;
     };
     const Case cases[] = {
-        {"not JSON", R"({"objects": [)", "T.scene.json: not valid JSON: ", true},
+        {"not JSON", R"({"objects": [)", "T.scene.json: $.objects[0]: not valid JSON: ", true},
         {"top level", R"([])", "T.scene.json: $: expected an object with 'objects', found an array"},
         {"unknown component type", R"({"objects": [{"name": "A"}, {"components": [{"type": "Rigidbdy"}]}]})",
          "T.scene.json: $.objects[1].components[0].type: unknown component type 'Rigidbdy'"},
@@ -203,7 +203,7 @@ TEST_F(SceneFileTest, BrokenSceneFileLeavesNothingBehind) {
         world.LoadScene(kFixtures + "/scenes/NotJson.scene.json");
         ADD_FAILURE() << "no error";
     } catch (const FormatException& e) {
-        EXPECT_TRUE(std::string(e.what()).starts_with(kFixtures + "/scenes/NotJson.scene.json: not valid JSON")) << e.what();
+        EXPECT_TRUE(std::string(e.what()).starts_with(kFixtures + "/scenes/NotJson.scene.json: $.objects[1]: not valid JSON")) << e.what();
     }
     EXPECT_TRUE(Calls().empty());  // the valid first object never woke up
     EXPECT_EQ(SceneManager::GetSceneByName("Broken"), nullptr);

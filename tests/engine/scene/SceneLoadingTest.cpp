@@ -86,3 +86,49 @@ TEST_F(SceneLoadingTest, BrokenSceneLoadedSingleLeavesTheLoadedScenesAlone) {
     EXPECT_EQ(SceneManager::GetActiveScene(), world.DefaultScene());
     EXPECT_EQ(SceneManager::SceneCount(), 1);
 }
+
+TEST_F(SceneLoadingTest, ObjectsMadeByAScenesHooksBelongToItAndLeaveWithIt) {
+    Scene* first = world.DefaultScene();
+    int firstRoots = first->RootCount();
+    auto op = SceneManager::LoadSceneAsync(kFixtures + "/scenes/Spawning.scene.json", LoadSceneMode::Additive);
+    world.Step(2);
+    ASSERT_TRUE(op->IsDone());
+    Scene* level = SceneManager::GetSceneByName("Spawning");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene(), first);  // an additive load leaves the active scene alone
+
+    // A behaviour activated later from outside any hook still builds into its own scene.
+    ASSERT_EQ(level->RootCount(), 6);
+    ASSERT_EQ(level->Roots()[1]->Name(), "Party");
+    level->Roots()[1]->SetActive(true);
+    world.Step();
+    // Outside hooks, and in the never-unloaded scene's hooks, new objects go to the active scene.
+    GameObject::Create("loose");
+    auto* keeper = GameObject::Create("Keeper");
+    keeper->SetActive(false);
+    keeper->AddComponent<Spawner>()->_label = "keeper";
+    SceneManager::DontDestroyOnLoad(keeper);
+    keeper->SetActive(true);
+    world.Step();
+
+    struct Case {
+        const char* name;
+        Scene* scene;
+    };
+    for (Case c : {Case{"level.Awake", level}, {"level.OnEnable", level}, {"level.Start", level}, {"level.Prefab", level},
+                   {"party.Awake", level}, {"party.OnEnable", level}, {"party.Start", level}, {"loose", first},
+                   {"keeper.Awake", first}, {"keeper.Start", first}}) {
+        GameObject* go = GameObject::Find(c.name);
+        ASSERT_NE(go, nullptr) << c.name;
+        EXPECT_EQ(go->GetScene(), c.scene) << c.name;
+    }
+    EXPECT_EQ(level->RootCount(), 2 + 7);
+
+    auto unload = SceneManager::UnloadSceneAsync(level);
+    world.Step();
+    ASSERT_TRUE(unload->IsDone());
+    for (const char* name : {"level.Awake", "level.Start", "level.Prefab", "party.OnEnable"}) EXPECT_EQ(GameObject::Find(name), nullptr) << name;
+    EXPECT_NE(GameObject::Find("loose"), nullptr);
+    EXPECT_NE(GameObject::Find("keeper.Start"), nullptr);
+    EXPECT_EQ(first->RootCount(), firstRoots + 4);  // loose, keeper's three
+}

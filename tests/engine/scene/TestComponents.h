@@ -86,6 +86,22 @@ public:
     void OnDestroy() override { Calls().push_back(_label + ".OnDestroy"); }
 };
 
+/// Makes a root object in each of Awake, OnEnable and Start ("<label>.Awake"...), and in Start also
+/// an instance of its prefab, as a level's spawn points and parties do.
+class Spawner : public Behaviour {
+public:
+    std::string _label = "spawner";
+    Ref<GameObject> _prefab;
+    void Fields(FieldVisitor& v) override {
+        Behaviour::Fields(v);
+        v("_label", _label);
+        v("_prefab", _prefab);
+    }
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+};
+
 /// A plain component with a value, for overrides of a second component type.
 class Mover : public Component {
 public:

@@ -1083,6 +1083,7 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* b : _bodies) {
         auto& bs = b->State();
         bs.preStepVelocity = bs.body->getLinearVelocity();
+        bs.preStepPose = bs.body->getWorldTransform();
         // Spin is capped before the step too: an impulse may have set it far beyond the limit.
         ClampSpin(*b);
     }
@@ -1160,6 +1161,7 @@ void PhysicsWorld::GatherContacts() {
         rec.keyB = rec.b->GetInstanceID();
         _current.push_back(rec);
     }
+    GatherSweptTriggers();
     std::sort(_current.begin(), _current.end(), [](const PairRecord& x, const PairRecord& y) {
         return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
     });
@@ -1178,6 +1180,54 @@ void PhysicsWorld::GatherContacts() {
         _current[out++] = _current[i];
     }
     _current.resize(out);
+}
+
+void PhysicsWorld::GatherSweptTriggers() {
+    // A body with continuous detection that moved further than its threshold this step may have
+    // passed right through a trigger between two poses; sweep its path and count what it crossed as
+    // touched this step (an enter now, an exit next step).
+    struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
+        PhysicsWorld* world;
+        const Entry* mover;
+        std::vector<Collider*>* hits;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const Entry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return e && e->kind == EntryKind::Trigger && e->inWorld && world->EntriesInteract(*mover, *e);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+            if (const Entry* e = EntryOf(r.m_hitCollisionObject); e && e->collider) hits->push_back(e->collider);
+            return m_closestHitFraction;  // keep going: every trigger on the path counts
+        }
+    };
+    for (Rigidbody* rb : _bodies) {
+        auto& bs = rb->State();
+        btRigidBody& body = *bs.body;
+        float threshold = body.getCcdMotionThreshold();
+        if (threshold <= 0 || !bs.entry.inWorld || !bs.entry.detect || bs.children.empty()) continue;
+        const btTransform& from = bs.preStepPose;
+        const btTransform& to = body.getWorldTransform();
+        if ((to.getOrigin() - from.getOrigin()).length2() <= threshold * threshold) continue;
+        _sweptTriggers.clear();
+        btSphereShape sphere(body.getCcdSweptSphereRadius());
+        TriggerSweep sweep;
+        sweep.world = this;
+        sweep.mover = &bs.entry;
+        sweep.hits = &_sweptTriggers;
+        _world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from.getOrigin()),
+                                btTransform(btQuaternion::getIdentity(), to.getOrigin()), sweep);
+        Collider* self = bs.children.front();
+        for (Collider* trigger : _sweptTriggers) {
+            PairRecord rec;
+            rec.a = self;
+            rec.b = trigger;
+            rec.trigger = true;
+            rec.firstPoint = static_cast<int>(_points.size());
+            if (rec.a->GetInstanceID() > rec.b->GetInstanceID()) std::swap(rec.a, rec.b);
+            rec.keyA = rec.a->GetInstanceID();
+            rec.keyB = rec.b->GetInstanceID();
+            _current.push_back(rec);
+        }
+    }
 }
 
 Vector3 PhysicsWorld::ColliderVelocity(const Collider& c) const {

@@ -111,6 +111,8 @@ struct BodyState {
     bool poseInitialized = false;
     bool pendingMove = false;
     btVector3 preStepVelocity{0, 0, 0};
+    /// Where the body's centre of mass was before the step (continuous detection sweeps from it).
+    btTransform preStepPose = btTransform::getIdentity();
     int depth = 0;
     std::size_t chainHash = 0;
     std::uint32_t buildVersion = 0;
@@ -277,6 +279,7 @@ private:
     void PostStepVehicles();
     void WriteBack();
     void GatherContacts();
+    void GatherSweptTriggers();
     void DispatchEvents();
     void Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const PairRecord* record, bool selfIsA);
     void ForgetPairsOf(const Collider& c);
@@ -312,6 +315,7 @@ private:
     std::vector<PreviousPair> _previous;
     std::vector<PreviousPair> _nextPrevious;
     std::vector<Ref<Behaviour>> _receivers;
+    std::vector<Collider*> _sweptTriggers;
     Collision _scratchCollision;
 };
 

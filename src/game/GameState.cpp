@@ -1,0 +1,271 @@
+#include "game/GameState.h"
+
+#include <exception>
+#include <memory>
+
+#include "engine/async/Task.h"
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/publisher/Quillet.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Tweens.h"
+#include "game/AnalyticsHelper.h"
+#include "game/GameSaveData.h"
+#include "game/GameSessionState.h"
+#include "game/LaunchOptions.h"
+#include "game/RemoteConfig.h"
+#include "host/AppHost.h"
+#include "screens/GameHUDManager.h"
+#include "screens/GameScreens.h"
+
+namespace Glowshot {
+
+namespace ah = Arbor::ApplicationHost;
+
+namespace {
+Engine::Ref<GameState> g_instance;
+
+GameSettings& Settings() { return *GameSettings::Instance(); }
+
+/// The boot splash: shown at once, hidden no earlier than MinimumSeconds after it was shown.
+class GameSplash final : public ah::IAppSplash {
+public:
+    static constexpr double MinimumSeconds = 1.2;
+    Engine::Task<void> ShowAsync(Engine::CancellationToken) override {
+        _shownAt = Engine::Time::UnscaledElapsed();
+        Engine::Debug::Log("Splash shown.");
+        return Engine::Tasks::CompletedTask();
+    }
+    Engine::Task<void> HideAsync(Engine::CancellationToken token) override {
+        const double left = MinimumSeconds - (Engine::Time::UnscaledElapsed() - _shownAt);
+        co_await Engine::Tasks::Delay(left > 0 ? left : 0, token);
+        Engine::Debug::Log("Splash hidden.");
+    }
+
+private:
+    double _shownAt = 0;
+};
+
+/// Waits (at most a few seconds) for the publisher SDK to report initialised, so that the merge
+/// that runs after it sees the remote configuration it fetched.
+Engine::Task<void> WaitForPublisherSdk(ah::IAppHost&, int maxFrames, Engine::CancellationToken token) {
+    const std::int64_t until = Engine::Time::FrameCount() + maxFrames;
+    co_await Engine::Tasks::WaitUntil([until] { return Engine::Quillet::IsInitialized() || Engine::Time::FrameCount() >= until; }, token);
+    if (!Engine::Quillet::IsInitialized()) Engine::Debug::LogWarning("The publisher SDK did not initialise; booting without it.");
+}
+}  // namespace
+
+GameState* GameState::Instance() {
+    if (GameState* cached = g_instance.Get(); cached && !cached->IsDestroyRequested()) return cached;
+    GameState* found = Engine::FindFirstObjectOfType<GameState>();
+    g_instance.Reset(found);
+    return found;
+}
+
+void GameState::Fields(Engine::FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v("_splash", _splash);
+}
+
+const GameSettings::Level& GameState::CurrentLevel() const {
+    if (_currentLevel) return *_currentLevel;
+    return GameSaveData::Instance()->GetCurrentLevel();
+}
+
+void GameState::UpdateCurrentLevel() { _currentLevel = GameSaveData::Instance()->GetCurrentLevel(); }
+
+void GameState::Awake() {
+    g_instance.Reset(this);
+    Engine::Application::SetTargetFrameRate(TargetFrameRate);
+    _sceneLoadedToken = Engine::SceneManager::SceneLoaded().Subscribe([this](Engine::Scene* s, Engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
+    GameSaveData::Preload();
+    GameSaveData* save = GameSaveData::Instance();
+    _currencyToken = save->CurrencyChanged.Subscribe([this](int slot, int total, int diff, const std::string& placement) {
+        OnCurrencyChanged(slot, total, diff, placement);
+    });
+    // --dev makes the whole run a development build, before anything reads the flag.
+    if (Engine::Application::IsDevelopmentBuild()) Settings().SetIsDevelopmentBuild(true);
+    if (const int level = LaunchOptions::TakeStartLevel(); level > 0) {
+        save->SetLevelIndex(level - 1);
+        Engine::Debug::Log("Starting at level " + std::to_string(level) + " (--level).");
+    }
+    if (Settings().IsDevelopmentBuild()) Engine::Input::SetMultiTouchEnabled(true);
+    BuildAndRunHost();
+    _splash.Reset();
+}
+
+void GameState::BuildAndRunHost() {
+    std::shared_ptr<ah::IAppHostBuilder> builder = Arbor::AppHost::CreateDefault();
+    builder->SetApplicationSplash(std::make_shared<GameSplash>());
+    // The publisher SDK, vibrations and framework plugins join here as the services land; until
+    // then the SDK is waited for in its layer so the merge below sees what it fetched.
+    builder->AddRunAction(ah::AppHostLayer::CommonServiceModules,
+                          std::make_shared<ah::AppHostActionAsync<int>>(&WaitForPublisherSdk, 600));
+    NimbusTools::RemoteConfig::ApplyRemoteConfig(*builder, &Settings(),
+                                                 std::function<std::string()>([] { return Engine::Quillet::RemoteConfigJson(); }));
+    Engine::Ref<GameState> self(this);
+    ah::Run(
+        *builder,
+        [self](ah::IAppHost& host) {
+            if (GameState* s = self.Get()) s->OnAppInitialize(host);
+        },
+        [self](ah::IAppHost& host) {
+            if (GameState* s = self.Get()) s->OnAppLaunch(host);
+        });
+}
+
+void GameState::OnAppInitialize(ah::IAppHost&) { UpdateCurrentLevel(); }
+
+void GameState::OnAppLaunch(ah::IAppHost&) {
+    _launched = true;
+    if (GameHUDManager* hud = GameHUDManager::Instance()) {
+        hud->ShowUI(HUDElementType::IngameAll, true);
+        hud->SetActiveCounters(true);
+    }
+    LoadNextLevel();
+}
+
+void GameState::LoadNextLevel() {
+    if (Engine::Scene* menu = Engine::SceneManager::GetSceneByName(GameScreens::MainMenuSceneName); menu && menu->IsLoaded())
+        Engine::SceneManager::UnloadSceneAsync(menu);
+    UpdateCurrentLevel();
+    const GameSettings::Level& level = CurrentLevel();
+    const std::string sceneName = level.LocationScene();
+    const int number = GameSaveData::Instance()->Level();
+    Engine::Debug::Log("Next level: " + std::to_string(number) + " at " + sceneName + ".");
+    if (!_currentGameplayScene || !_currentGameplayScene->IsLoaded()) {
+        LoadLocation(sceneName, number);
+        return;
+    }
+    Engine::AsyncOperationPtr unload = Engine::SceneManager::UnloadSceneAsync(_currentGameplayScene);
+    _currentGameplayScene = nullptr;
+    Engine::Ref<GameState> self(this);
+    auto load = [self, sceneName, number](Engine::AsyncOperation&) {
+        if (GameState* s = self.Get()) s->LoadLocation(sceneName, number);
+    };
+    if (!unload || unload->IsDone()) {
+        LoadLocation(sceneName, number);
+        return;
+    }
+    unload->completed.Subscribe(load);
+}
+
+void GameState::LoadLocation(const std::string& sceneName, int levelNumber) {
+    if (!Engine::SceneManager::SceneExists(sceneName)) {
+        Engine::Debug::LogError("Level " + std::to_string(levelNumber) + ": its location scene '" + sceneName + "' does not exist.");
+        return;
+    }
+    try {
+        Engine::SceneManager::LoadScene(sceneName, Engine::LoadSceneMode::Additive);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError("Level " + std::to_string(levelNumber) + ": its location scene '" + sceneName + "' did not load.");
+        Engine::Debug::LogException(e);
+    }
+}
+
+void GameState::OnSceneLoaded(Engine::Scene* scene, Engine::LoadSceneMode) {
+    if (!scene || !GameSettings::IsLocationScene(scene->Name())) return;
+    _currentGameplayScene = scene;
+    Engine::SceneManager::SetActiveScene(scene);
+    const GameSettings::Level& level = CurrentLevel();
+    Engine::Debug::Log("Level " + std::to_string(GameSaveData::Instance()->Level()) + " loaded: location " + scene->Name() + ", projectile " +
+                       Engine::Enums::ToString(level.GetProjectileType()) + ".");
+    if (_resultHideTransition) {
+        auto transition = std::move(_resultHideTransition);
+        _resultHideTransition = nullptr;
+        transition();
+    }
+}
+
+void GameState::CompleteSession(bool win) {
+    // One result at a time: a development key pressed while the result is open changes nothing.
+    if (_resultPending) return;
+    _resultPending = true;
+    GameSaveData* save = GameSaveData::Instance();
+    ResultScreenParameters parameters;
+    parameters.IsWin = win;
+    const GameSettings::GameEconomySettings* economy = Settings().EconomySettings();
+    parameters.CollectedStars = Settings().UseStarsInGame() ? save->LevelCollectedStars()
+                                                           : (economy ? economy->ResultBaseEarnedStars() : GameSettings::GameEconomySettings().ResultBaseEarnedStars());
+    parameters.ShowRateApp = win && !save->IsRateAppShown() && save->LevelIndex() + 1 >= Settings().RateAppLevel();
+    if (GameHUDManager* hud = GameHUDManager::Instance()) {
+        hud->HideUI(HUDElementType::PauseButton);
+        hud->HideProgressBar();
+    }
+    Engine::Debug::Log(std::string("Result shown: ") + (win ? "win" : "loss") + ", " + std::to_string(parameters.CollectedStars) + " star(s)" +
+                       (parameters.ShowRateApp ? ", rate-app prompt" : "") + ".");
+    Engine::Ref<GameState> self(this);
+    auto closed = [self](ResultScreenResult result) {
+        if (GameState* s = self.Get()) s->OnResultClosed(result);
+    };
+    if (GameScreens::ShowResult) {
+        GameScreens::ShowResult(parameters, closed);
+    } else {
+        Engine::Debug::LogWarning("No result screen in this build: the level counts as taken.");
+        closed(ResultScreenResult{});
+    }
+}
+
+void GameState::OnResultClosed(const ResultScreenResult& result) {
+    _resultPending = false;
+    Engine::Debug::Log("Result closed: " + Engine::Enums::ToString(result.OutType) + ".");
+    if (result.OutType != ResultScreenOutType::Restart) GameSaveData::Instance()->IncrementLevelIndex();
+    if (GameHUDManager* hud = GameHUDManager::Instance()) hud->ShowUI(HUDElementType::PauseButton, true);
+    LoadNextLevel();
+    Engine::Ref<GameState> self(this);
+    _resultHideTransition = [self] {
+        GameState* s = self.Get();
+        if (!s) return;
+        Engine::Tweens::DelayedCall(s, ResultHideDelay, [] {
+            if (GameHUDManager* hud = GameHUDManager::Instance()) hud->HideTransitShadow();
+        });
+    };
+}
+
+void GameState::OnCurrencyChanged(int type, int total, int diff, const std::string& placement) {
+    if (type != GameSaveData::MoneySlot || diff == 0 || placement.empty()) return;
+    if (diff > 0)
+        AnalyticsHelper::TrackSoftCurrencyIncome(diff, total - diff, placement);
+    else
+        AnalyticsHelper::TrackSoftCurrencyOutcome(-diff, total - diff, placement);
+}
+
+void GameState::Update() { ReadDebugKeys(); }
+
+void GameState::ReadDebugKeys() {
+    using Engine::Input;
+    using Engine::KeyCode;
+    if (Input::GetKeyDown(KeyCode::W)) CompleteSession(true);
+    if (Input::GetKeyDown(KeyCode::L)) CompleteSession(false);
+    GameHUDManager* hud = GameHUDManager::Instance();
+    if (Input::GetKeyDown(KeyCode::R) && hud) hud->ShowProgressBar();
+    if (Input::GetKeyDown(KeyCode::E) && hud) hud->HideProgressBar();
+    if (Input::GetKeyDown(KeyCode::T) && hud) hud->ProgressBarBoxComplete();
+    if (Input::GetKeyDown(KeyCode::U))
+        if (GameSessionState* session = GameSessionState::Instance())
+            if (IProjectileSpawnPointSet* set = session->SpawnPoints()) set->ShowOwnerEmoji();
+    if (Settings().IsDevelopmentBuild()) {
+        const bool threeFingers = Input::TouchCount() == 3 && Input::GetTouch(0).phase == Engine::TouchPhase::Began;
+        if (Input::GetKeyDown(KeyCode::D) || threeFingers) {
+            if (GameScreens::ShowDebug)
+                GameScreens::ShowDebug();
+            else
+                Engine::Debug::Log("Debug screen requested (not part of this build).");
+        }
+    }
+}
+
+void GameState::OnDestroy() {
+    Engine::Tweens::Kill(this);
+    Engine::SceneManager::SceneLoaded().Unsubscribe(_sceneLoadedToken);
+    if (GameSaveData* save = GameSaveData::Instance()) save->CurrencyChanged.Unsubscribe(_currencyToken);
+    if (g_instance.Get() == this) g_instance.Reset();
+}
+
+}  // namespace Glowshot
+
+ENGINE_COMPONENT(Glowshot::GameState)

@@ -1,0 +1,36 @@
+#pragma once
+// Car: the car family's projectile, driven by the engine's wheeled-vehicle controller. It steers
+// towards where the camera rig looks, drives at its Speed (the controller's top speed, in m/s)
+// while motion is allowed, rolls to a stop otherwise, crashes on a side wall and brakes for good
+// once the level is decided.
+#include "engine/physics/WheelVehicle.h"
+#include "gameplay/ProjectileBase.h"
+
+namespace Glowshot {
+
+class Car : public ProjectileBase {
+public:
+    void Initialize(ISpawnPoint* point) override;
+    void Restore(float height, const Engine::Vector3& cameraPosition, const Engine::Quaternion& cameraRotation) override;
+    void Use(ProjectileUsingAction usingAction, const Engine::Vector3& contactPoint) override;
+
+    Engine::WheelVehicle* Vehicle() const { return _car.Get(); }
+    bool Used() const { return _used; }
+    bool Started() const { return _started; }
+    /// The steering input for the rig's current heading, in [-1, 1].
+    float SteeringInput() const;
+
+    void Fields(Engine::FieldVisitor& v) override;
+    void Awake() override;
+    void OnTriggerEnter(Engine::Collider* other) override;
+
+protected:
+    void PhysicsStep() override;
+
+private:
+    Engine::Ref<Engine::WheelVehicle> _car;
+    bool _used = false;
+    bool _started = false;
+};
+
+}  // namespace Glowshot
