@@ -7,6 +7,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "services/AdsService.h"
+#include "services/AudioService.h"
+#include "services/HapticService.h"
+#include "services/UserInputService.h"
 #include "ui/CurrencyButtonModule.h"
 #include "ui/HudManager.h"
 #include "ui/NimbusToggle.h"
@@ -65,7 +69,21 @@ void UIFrameworkSandboxDriver::Fields(Engine::FieldVisitor& v) {
     v("_cameraDistance", _cameraDistance);
 }
 
+void UIFrameworkSandboxDriver::BootServices() {
+    if (Arbor::AppHost::Attached()) return;
+    _host = Arbor::AppHost::CreateDefault()->Build();
+    Arbor::AppHost::AttachAppHost(_host);
+    AudioService::TryConfigureDefaultService(*_host);
+    HapticService::TryConfigureDefaultService(*_host);
+    HapticService::TryRunDefaultService(*_host, {});
+    UserInputService::TryConfigureDefaultService(*_host);
+    UserInputService::TryRunDefaultService(*_host, {});
+    AdsService::TryConfigureDefaultService(*_host, {});
+    AdsService::TryRunDefaultService(*_host);
+}
+
 void UIFrameworkSandboxDriver::Start() {
+    BootServices();
     SandboxPanelScreen::Show({}, {}, false, {}, [](SandboxPanelScreen*) {
         SandboxDialogParameters p;
         p.title = "Stacked screen";
