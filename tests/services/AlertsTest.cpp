@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Resources.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
@@ -128,4 +129,14 @@ TEST(Alerts, WithoutAControllerOrItsPrefabShowingFailsWithTheDocumentedError) {
     }
     EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
     std::filesystem::remove_all(root);
+}
+
+TEST(Alerts, ATapAnywhereOnTheShadeClosesAMessageThroughTheEventSystem) {
+    AlertsRig rig;
+    Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    auto message = Ext::ShowMessage(rig.alerts, "Tap to close");
+    rig.world.Step(2);
+    rig.world.Tap(0, {40, 40});
+    rig.world.Step(2);
+    EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
 }
