@@ -5,7 +5,9 @@
 
 #include "engine/clock/Clocks.h"
 #include "engine/core/Time.h"
+#include "game/GameSaveData.h"
 #include "gameplay/Car.h"
+#include "gameplay/Joystick.h"
 #include "gameplay/Projectile.h"
 #include "GameplayFixture.h"
 
@@ -229,6 +231,50 @@ TEST(Car, AtFourteenMetresPerSecondItAcceleratesTurnsAndStopsWithinTheCarLevels)
     RecordProperty("roll_out_m", std::to_string(rollOut));
     std::printf("car at 14 m/s: 13 m/s after %.2f s (%.1f m of run-up over 5 s), top %.2f m/s, full-lock radius %.1f m, roll-out %.1f m\n",
                 timeTo13, runUp, top, radius, rollOut);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Projectile, SpeedComesFromTheSessionOrTheFamilyPlusTheSavedBoost) {
+    struct Case {
+        ProjectileType type;
+        float custom;
+        int boost;
+        float expected;
+    };
+    const GameSettings* s = GameSettings::Instance();
+    for (Case c : {Case{ProjectileType::Glow, 7.0f, 3, 7.0f},                                        // the session's speed wins
+                   Case{ProjectileType::Glow, 0.0f, 2, s->GlowSpeed() + s->GetSpeedBoostValue(2)},  // exactly 0: settings plus boost
+                   Case{ProjectileType::Toaster, 0.0f, 0, s->GlowSpeed()},                          // every flying family flies at GlowSpeed
+                   Case{ProjectileType::Car, 0.0f, 1, s->CarMaxSpeed() + s->GetSpeedBoostValue(1)},
+                   Case{ProjectileType::Raccoon, 0.0f, 0, s->RacoonSpeed()}}) {
+        GameplayWorld w;
+        w.session.customSpeed = c.custom;
+        GameSaveData::Instance()->SetSpeedBoost(c.boost);
+        ProjectileBase* p = w.Spawn(c.type);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FLOAT_EQ(p->BaseSpeed(), c.expected) << Enums::ToString(c.type) << " custom " << c.custom;
+        // Without the quad speed switch a pulled stick never changes the speed.
+        if (Joystick* j = Joystick::Instance()) j->FeedStick({1, 0});
+        EXPECT_FLOAT_EQ(p->Speed(), p->BaseSpeed());
+    }
+}
+
+TEST(Projectile, AHitOnATargetThatWasNotThePriorityNeverFinishes) {
+    GameplayWorld w;
+    GameObject* go = w.Box("Side", {0, 1.5f, 4}, {1, 1, 1});
+    auto* target = go->AddComponent<SlowMotionTarget>();
+    target->session = &w.session;
+    target->cameraTimeAction = false;
+    w.session.targetsLeft = 1;  // the hit brings the count to zero, but it was not the priority
+    ProjectileBase* p = w.Spawn(ProjectileType::Glow);
+    ASSERT_TRUE(w.world.StepUntil([&] { return target->enters > 0; }, 120));
+    w.world.Step(5);
+    EXPECT_EQ(w.session.targetsLeft, 0);
+    EXPECT_EQ(w.session.completions, 0);  // no Use: the session would complete through its own count
+    EXPECT_FALSE(p->Inactive());
 }
 
 }  // namespace
