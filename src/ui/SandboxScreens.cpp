@@ -9,6 +9,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "services/AdsService.h"
 #include "services/AudioService.h"
+#include "services/CommonAdsService.h"
 #include "services/HapticService.h"
 #include "services/UserInputService.h"
 #include "ui/CurrencyButtonModule.h"
@@ -78,6 +79,12 @@ void UIFrameworkSandboxDriver::BootServices() {
     HapticService::TryRunDefaultService(*_host, {});
     UserInputService::TryConfigureDefaultService(*_host);
     UserInputService::TryRunDefaultService(*_host, {});
+    // The publisher SDK's ad module, as its plugin registers it when the game boots.
+    Arbor::Ioc::CreateService<QuilletAdsServiceModule>(_host->ServiceContainer(), std::make_shared<QuilletAdsServiceModule>())
+        .ExclusivelyBindTo<IInterstitialAdsServiceModule>()
+        .ExclusivelyBindTo<IRewardedVideoAdsServiceModule>()
+        .ExclusivelyBindTo<IBannerAdsServiceModule>()
+        .AsSingleton();
     AdsService::TryConfigureDefaultService(*_host, {});
     AdsService::TryRunDefaultService(*_host);
 }
