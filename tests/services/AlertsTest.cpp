@@ -97,7 +97,7 @@ TEST(Alerts, ALoadingIndicatorIgnoresClicksHoldsTheBackKeyAndClosesByTag) {
     EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
 
     // Back closes an alert that allows it.
-    auto message = Ext::ShowMessage(rig.alerts, "Back closes me");
+    Ext::ShowMessage(rig.alerts, "Back closes me");
     rig.world.TapKey(Engine::KeyCode::Escape);
     rig.world.Step(2);
     EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
@@ -105,7 +105,7 @@ TEST(Alerts, ALoadingIndicatorIgnoresClicksHoldsTheBackKeyAndClosesByTag) {
 
 TEST(Alerts, ClosingByTagClosesTheOlderOfTwo) {
     AlertsRig rig;
-    auto first = Ext::ShowMessageWithTag(rig.alerts, "first", "same");
+    Ext::ShowMessageWithTag(rig.alerts, "first", "same");
     auto second = Ext::ShowMessageWithTag(rig.alerts, "second", "same");
     rig.alerts.CloseAlert("same");
     ASSERT_EQ(rig.alerts.ActiveAlerts().size(), 1u);
@@ -134,7 +134,7 @@ TEST(Alerts, WithoutAControllerOrItsPrefabShowingFailsWithTheDocumentedError) {
 TEST(Alerts, ATapAnywhereOnTheShadeClosesAMessageThroughTheEventSystem) {
     AlertsRig rig;
     Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
-    auto message = Ext::ShowMessage(rig.alerts, "Tap to close");
+    Ext::ShowMessage(rig.alerts, "Tap to close");
     rig.world.Step(2);
     rig.world.Tap(0, {40, 40});
     rig.world.Step(2);
