@@ -40,10 +40,10 @@ std::string Usage() {
            "  --size WxH             window or offscreen size (default 540x960, portrait; the window\n"
            "                         can be resized)\n"
            "  --dev                  development build (debug screen, development keys)\n"
-           "  --projectile NAME      with --scene GameplaySandbox: the projectile kind to steer (Glow, Car, ...)\n"
            "  --stats                print frame-time figures when the run ends\n"
            "  --uncapped             draw frames as fast as possible instead of at 60 per second\n"
            "  --version              print the version and the commit it was built from\n"
+           "  --projectile NAME      with --scene GameplaySandbox: the projectile kind to steer (Glow, Car, ...)\n"
            "  --help                 show this text\n";
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "engine/store/SqliteKeyValueStore.h"
 
 using namespace Engine;
@@ -35,12 +36,14 @@ static void BM_SetStringDurable(benchmark::State& state) {
     TempStore t;
     std::string value(static_cast<std::size_t>(state.range(0)), 'x');
     std::uint32_t n = 0;
+    const std::uint64_t allocations = AllocationCounter::ThreadCount();
     for (auto _ : state) {
         // A new text each time: SQLite skips rewriting a byte-identical value, and so the sync.
         std::memcpy(value.data(), &++n, sizeof n);
         benchmark::DoNotOptimize(t.store->SetString("GameSaveData", value));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["allocs_per_save"] = double(AllocationCounter::ThreadCount() - allocations) / double(state.iterations());
 }
 BENCHMARK(BM_SetStringDurable)->Arg(64)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
