@@ -398,6 +398,16 @@ public:
     }
 
     void Struct(const J& j, StructValue& sv) {
+        if (auto* kept = dynamic_cast<KeptValue*>(&sv)) {
+            Kept& target = kept->Target();
+            if constexpr (std::is_same_v<J, OrderedJson>)
+                target.value = j;
+            else
+                target.value = OrderedJson::parse(j.dump());  // not reached by file readers, which read in text order
+            target.path = _path.Text();
+            target.present = true;
+            return;
+        }
         if (j.is_null()) {
             if (sv.Nullable()) return sv.SetNull();
             Fail("expected an object (" + sv.TypeName() + "), found null");
