@@ -18,8 +18,8 @@ namespace {
 // The sandbox with a Glow in flight: each iteration is one frame of 1/60 s, which runs about one
 // fixed step (projectile move, rig follow, camera glide, physics) plus the frame's updates.
 void BM_ProjectileStepWithRig(benchmark::State& state) {
-    GameplaySandbox::SetRequestedProjectile(ProjectileType::Glow);
     Testing::HeadlessWorld world;
+    GameplaySandbox::SetRequestedProjectile(ProjectileType::Glow);
     world.LoadScene("GameplaySandbox");
     world.Step(5);
     auto* projectile = dynamic_cast<Projectile*>(FindFirstObjectOfType<ProjectileSpawnPointSet>()->CurrentProjectile());
@@ -39,8 +39,8 @@ BENCHMARK(BM_ProjectileStepWithRig);
 
 // A whole headless frame of the sandbox with the projectile flying (physics world included).
 void BM_SandboxFrame(benchmark::State& state) {
-    GameplaySandbox::SetRequestedProjectile(ProjectileType::Glow);
     Testing::HeadlessWorld world;
+    GameplaySandbox::SetRequestedProjectile(ProjectileType::Glow);
     world.LoadScene("GameplaySandbox");
     world.Step(5);
     auto* projectile = FindFirstObjectOfType<ProjectileSpawnPointSet>()->CurrentProjectile();

@@ -132,6 +132,19 @@ static void BM_DeserializeSave(benchmark::State& state) {
 }
 BENCHMARK(BM_DeserializeSave);
 
+// A save that a newer or a tampered build filled with 80,000 members this build does not know:
+// reading must stay linear in the members.
+static void BM_DeserializeSaveWithManyUnknownMembers(benchmark::State& state) {
+    SaveData save = MakeSave();
+    std::string text = Json::Serialize(save);
+    text.pop_back();
+    for (int i = 0; i < 80'000; ++i) text += ",\"_unknown" + std::to_string(i) + "\":" + std::to_string(i);
+    text += "}";
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+    for (auto _ : state) benchmark::DoNotOptimize(Json::Deserialize<SaveData>(text));
+}
+BENCHMARK(BM_DeserializeSaveWithManyUnknownMembers)->Unit(benchmark::kMillisecond);
+
 static void BM_PopulateSaveInPlace(benchmark::State& state) {
     SaveData save = MakeSave();
     std::string text = Json::Serialize(save);

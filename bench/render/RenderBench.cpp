@@ -1,6 +1,8 @@
-// Drawing speed: the sandbox grown to 300 mesh renderers, drawn offscreen at 1280x720 (software
-// rendering where there is no GPU; run with LP_NUM_THREADS=2 for the 2-core figure), and the
-// pipeline's culling and sorting alone. GLOWSHOT_BENCH_SCREENSHOT=file.png writes the last frame.
+// Drawing speed: the sandbox as shipped and grown to 300 mesh renderers, drawn offscreen at
+// 720x1280 portrait (software rendering where there is no GPU; run with LP_NUM_THREADS=2 and
+// taskset -c 0,1 for the 2-core figure), each with the scene's shadows, sky and fog on and with
+// them off, and the pipeline's culling and sorting alone. GLOWSHOT_BENCH_SCREENSHOT=file.png
+// writes the last frame.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -10,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Sandbox.h"
 #include "engine/testing/HeadlessWorld.h"
 
@@ -20,8 +23,8 @@ namespace {
 RuntimeOptions Options(RuntimeOptions::Display display) {
     RuntimeOptions o = Testing::HeadlessWorld::DefaultOptions();
     o.display = display;
-    o.width = 1280;
-    o.height = 720;
+    o.width = 720;
+    o.height = 1280;
     return o;
 }
 
@@ -33,6 +36,12 @@ void BM_SandboxFrameOffscreen(benchmark::State& state) {
         return;
     }
     Sandbox::Build(static_cast<int>(state.range(0)));
+    // 0: as built (shadows, sky gradient, fog); 1: shadows off; 2: the low-end path; 3: that and no fog.
+    const auto mode = state.range(1);
+    if (mode == 1) RenderSettings::SetShadows(false);
+    if (mode >= 2) RenderSettings::SetLowEnd(true);
+    if (mode == 3) RenderSettings::SetFog(false);
+    state.SetLabel(mode == 0 ? "shadows+sky+fog" : mode == 1 ? "no shadows" : mode == 2 ? "low-end" : "low-end, no fog");
     world.Step(5);
     glFinish();
     for (auto _ : state) {
@@ -45,9 +54,10 @@ void BM_SandboxFrameOffscreen(benchmark::State& state) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["visible"] = stats.visibleRenderers;
+    state.counters["casters"] = stats.shadowCasters;
     if (const char* shot = std::getenv("GLOWSHOT_BENCH_SCREENSHOT")) render->Screenshot(shot);
 }
-BENCHMARK(BM_SandboxFrameOffscreen)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SandboxFrameOffscreen)->ArgsProduct({{0, 300}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CollectAndSort(benchmark::State& state) {
     Testing::HeadlessWorld world(Options(RuntimeOptions::Display::Headless));

@@ -42,9 +42,11 @@ int NimbusGameSaveData<>::GetCurrency(int idx) const {
 
 bool NimbusGameSaveData<>::SetCurrency(int idx, int value, const std::string& placement) {
     if (idx < 0) return false;
-    if (idx >= MaxCurrencySlots) {
-        // Padding up to a wild slot number would allocate without bound; no caller has a use for it.
-        Engine::Debug::LogError("Currency slot " + std::to_string(idx) + " is out of range (at most " + std::to_string(MaxCurrencySlots - 1) + ").");
+    if (static_cast<std::size_t>(idx) >= _currencies.size() && idx >= MaxCurrencySlots) {
+        // Padding up to a wild slot number would allocate without bound; no caller has a use for
+        // it. Slots a loaded save already holds stay usable, however many there are.
+        Engine::Debug::LogError("Currency slot " + std::to_string(idx) + " cannot be added: the list grows to at most " +
+                                std::to_string(MaxCurrencySlots) + " slots.");
         return false;
     }
     int change = value;
@@ -64,6 +66,7 @@ bool NimbusGameSaveData<>::SetCurrency(int idx, int value, const std::string& pl
 int NimbusGameSaveData<>::ChangeCurrency(int idx, int diff, const std::string& placement) {
     const long long sum = static_cast<long long>(GetCurrency(idx)) + diff;
     const int value = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    // A refused slot is left as it was, and the balance answered is then the unchanged one.
     SetCurrency(idx, value, placement);
     return GetCurrency(idx);
 }

@@ -37,13 +37,15 @@ public:
 
     /// The balance of slot `idx`; 0 for a negative slot or one past the end.
     int GetCurrency(int idx) const;
-    /// Slots from this number on are refused (the game uses two).
+    /// The list is not grown past this many slots (the game uses two); slots a loaded save
+    /// already holds beyond it stay usable.
     static constexpr int MaxCurrencySlots = 64;
     /// Sets slot `idx` (padding the list with zeros when it is past the end) and raises
     /// CurrencyChanged with the change. False, and nothing raised, for a negative slot (and,
-    /// with an error logged, for one of MaxCurrencySlots or more).
+    /// with an error logged, for a new slot that would grow the list past MaxCurrencySlots).
     bool SetCurrency(int idx, int value, const std::string& placement);
-    /// Sets the slot to its balance plus `diff` (kept within the int range); returns the new balance.
+    /// Sets the slot to its balance plus `diff` (kept within the int range); returns the balance
+    /// after the call, which is GetCurrency(idx): unchanged when SetCurrency refuses the slot.
     int ChangeCurrency(int idx, int diff, const std::string& placement);
     const std::vector<int>& Currencies() const { return _currencies; }
 

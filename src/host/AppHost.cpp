@@ -234,6 +234,11 @@ Task<void> CommonAppHost::ExecuteActions(const ActionList* actions, Cancellation
 Task<void> CommonAppHost::RunAsync(CancellationToken token) {
     auto self = shared_from_this();  // keeps the host alive across frames
     AppHost::AttachAppHost(self);
+    // A finished boot has released its splash, plugins and actions: running the host again finds
+    // nothing left to do and completes. The actions are held for the whole run, so a run that
+    // finishes while another is still awaiting cannot pull them out from under it.
+    std::shared_ptr<AppHostActionsCollection> actions = _actions;
+    if (!actions) co_return;
     if (_appSplash) co_await _appSplash->ShowAsync(token);
     std::vector<AppHostLayer> layers = _layers->Sorted();
     for (AppHostLayer layer : layers) {
@@ -243,19 +248,19 @@ Task<void> CommonAppHost::RunAsync(CancellationToken token) {
             co_await plugin->ConfigureAsync(*this, layer, token);
             token.ThrowIfCancellationRequested();
         }
-        co_await ExecuteActions(_actions->GetConfigureActions(layer), token);
+        co_await ExecuteActions(actions->GetConfigureActions(layer), token);
         for (auto& plugin : layerPlugins) {
             co_await plugin->RunAsync(*this, layer, token);
             token.ThrowIfCancellationRequested();
         }
-        co_await ExecuteActions(_actions->GetRunActions(layer), token);
+        co_await ExecuteActions(actions->GetRunActions(layer), token);
     }
-    co_await ExecuteActions(_actions->GetAppInitializeActions(), token);
+    co_await ExecuteActions(actions->GetAppInitializeActions(), token);
     if (_appSplash) co_await _appSplash->HideAsync(token);
-    co_await ExecuteActions(_actions->GetAppLaunchActions(), token);
+    co_await ExecuteActions(actions->GetAppLaunchActions(), token);
     _appSplash.reset();
     _plugins.reset();
-    _actions->Clear();
+    actions->Clear();
     _actions.reset();
 }
 

@@ -292,16 +292,14 @@ public:
         std::lock_guard lock(_implementationsLock);
         if (entity->ImplementationType && _implementations.count(entity->ImplementationType->id))
             throw InvalidOperationException(ServiceProviderUtils::DuplicateImplementation(entity->ImplementationType));
-        // Check every binding before storing any, so a failure changes nothing.
+        // Two passes: every binding's new collection is computed from the stored one, and only
+        // when all of them pass are they stored, in order (so a failure changes nothing, and an
+        // abstraction bound twice by one registration ends with its last binding's collection).
         std::vector<std::pair<TypeRef, ServiceEntityCollection>> updated;
+        updated.reserve(entity->Bindings.size());
         for (auto& binding : entity->Bindings) {
             ServiceEntityCollection current;
-            for (auto& u : updated)
-                if (u.first == binding.Type) current = u.second;
-            if (current.Empty()) {
-                auto it = _bindings.find(binding.Type);
-                if (it != _bindings.end()) current = it->second;
-            }
+            if (auto it = _bindings.find(binding.Type); it != _bindings.end()) current = it->second;
             updated.push_back({binding.Type, current.CheckAndAdd(entity.get(), binding)});
         }
         for (auto& [type, collection] : updated) _bindings[type] = collection;

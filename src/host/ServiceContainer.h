@@ -25,7 +25,7 @@ namespace Arbor {
 class ObjectDisposedException : public std::logic_error {
 public:
     explicit ObjectDisposedException(std::string objectName)
-        : std::logic_error("Cannot access a disposed object.\nObject name: '" + objectName + "'."), _objectName(std::move(objectName)) {}
+        : std::logic_error("'" + objectName + "' was disposed and can no longer be used."), _objectName(std::move(objectName)) {}
     const std::string& ObjectName() const { return _objectName; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Resources.h"

@@ -174,6 +174,32 @@ TEST(GameSaveData, CurrencySlotsPadAndRaiseTheirEvent) {
     EXPECT_EQ(NimbusTools::NimbusSaveData::GetCurrency(0), 1);
 }
 
+TEST(GameSaveData, SlotCapRefusesGrowthNeverALoadedSlot) {
+    Testing::HeadlessWorld world;
+    std::string slots;
+    for (int i = 0; i < 80; ++i) slots += (i ? "," : "") + std::to_string(i);
+    KeyValueStore::Current().SetString(kKey, R"({"_currencies":[)" + slots + "]}");
+    GameSaveData* save = GameSaveData::Instance();
+    ASSERT_EQ(save->Currencies().size(), 80u);
+    std::vector<CurrencyEvent> events;
+    save->CurrencyChanged.Subscribe([&](int slot, int value, int change, const std::string& placement) {
+        events.push_back({slot, value, change, placement});
+    });
+
+    // Slots the save already holds are the player's: they stay usable past the cap.
+    EXPECT_TRUE(save->SetCurrency(70, 1, "loaded"));
+    EXPECT_EQ(save->GetCurrency(70), 1);
+    EXPECT_EQ(save->ChangeCurrency(79, 5, "loaded"), 84);
+    EXPECT_EQ(save->GetCurrency(79), 84);
+    // Growing the list further is refused, and both calls say so the same way: nothing changes,
+    // nothing is raised, and the balance answered is the one GetCurrency gives.
+    EXPECT_FALSE(save->SetCurrency(80, 1, "grow"));
+    EXPECT_EQ(save->ChangeCurrency(90, 5, "grow"), save->GetCurrency(90));
+    EXPECT_EQ(save->GetCurrency(90), 0);
+    EXPECT_EQ(save->Currencies().size(), 80u);
+    EXPECT_EQ(events, (std::vector<CurrencyEvent>{{70, 1, -69, "loaded"}, {79, 84, 5, "loaded"}}));
+}
+
 TEST(GameSaveData, MoneyAndStarsChangesSaveAtOnce) {
     Testing::HeadlessWorld world;
     GameSaveData* save = GameSaveData::Instance();

@@ -156,3 +156,26 @@ TEST(AppHost, LoadSceneRemembersTheFirstAnswerAndWarnsWhenLoaded) {
     EXPECT_TRUE(again.IsCompletedSuccessfully());
     EXPECT_TRUE(world.Log().Contains(Engine::LogKind::Warning, "Scene 'Boot' is already loaded."));
 }
+
+TEST(AppHost, RunningAFinishedHostAgainDoesNothing) {
+    Engine::Testing::HeadlessWorld world;
+    g_log.clear();
+    auto builder = AppHost::CreateDefault();
+    builder->SetApplicationSplash(std::make_shared<RecordingSplash>());
+    builder->AddPlugin(std::make_shared<RecordingPlugin>("p", std::vector{AppHostLayer::CommonServices}));
+    AddAppInitializeAction(*builder, Record("initialise"));
+    AddAppLaunchAction(*builder, Record("launch"));
+    auto host = builder->Build();
+    auto first = RunAsync(*host);
+    world.Step(3);
+    ASSERT_TRUE(first.IsCompletedSuccessfully());
+    const auto booted = g_log;
+
+    // The boot's splash, plugins and actions are gone; a second run has nothing left to do.
+    auto second = RunAsync(*host);
+    world.Step(3);
+    EXPECT_TRUE(second.IsCompletedSuccessfully());
+    EXPECT_EQ(g_log, booted);
+    EXPECT_EQ(AppHost::Attached(), host.get());
+    EXPECT_EQ(Ioc::GetRequiredService<IAppHost>(AppHost::ServiceContainer()).get(), host.get());
+}

@@ -147,6 +147,39 @@ TEST(ServiceContainer, ExclusiveBindingFailuresLeaveEveryBindingUnchanged) {
     EXPECT_FALSE(c.ContainsAbstraction(TypeOf<IX>()));
 }
 
+TEST(ServiceContainer, OneRegistrationBindingAnAbstractionTwiceBuildsEachFromTheStoredCollection) {
+    using All = std::vector<std::shared_ptr<IA>>;
+    // Twice on a free abstraction: both bindings start from the empty collection, so the service is
+    // bound once, and an exclusive pair does not trip over itself.
+    ServiceContainer plain;
+    CreateService<A>(plain).BindTo<IA>().BindTo<IA>().AsSingleton();
+    ASSERT_TRUE(GetService<All>(plain));
+    EXPECT_EQ(GetService<All>(plain)->size(), 1u);
+
+    ServiceContainer exclusive;
+    CreateService<A>(exclusive).ExclusivelyBindTo<IA>().ExclusivelyBindTo<IA>().AsSingleton();
+    EXPECT_NE(dynamic_cast<A*>(GetRequiredService<IA>(exclusive).get()), nullptr);
+    EXPECT_EQ(GetService<All>(exclusive)->size(), 1u);
+    EXPECT_NE(MessageOf([&] { CreateService<A2>(exclusive).BindTo<IA>().AsSingleton(); }).find("marked as exclusive"), std::string::npos);
+
+    // The collection stored last is the last binding's: a plain binding after an exclusive one
+    // leaves the abstraction open, and the other way round closes it.
+    ServiceContainer open;
+    CreateService<A>(open).ExclusivelyBindTo<IA>().BindTo<IA>().AsSingleton();
+    CreateService<A2>(open).BindTo<IA>().AsSingleton();
+    EXPECT_EQ(GetService<All>(open)->size(), 2u);
+    ServiceContainer closed;
+    CreateService<A>(closed).BindTo<IA>().ExclusivelyBindTo<IA>().AsSingleton();
+    EXPECT_NE(MessageOf([&] { CreateService<A2>(closed).BindTo<IA>().AsSingleton(); }).find("marked as exclusive"), std::string::npos);
+
+    // Over an existing binding both start from [A]: the result is [A, A2], not [A, A2, A2].
+    ServiceContainer shared;
+    CreateService<A>(shared).BindTo<IA>().AsSingleton();
+    CreateService<A2>(shared).BindTo<IA>().BindTo<IA>().AsSingleton();
+    ASSERT_EQ(GetService<All>(shared)->size(), 2u);
+    EXPECT_NE(dynamic_cast<A2*>(GetRequiredService<IA>(shared).get()), nullptr);
+}
+
 TEST(ServiceContainer, CycleMessageShowsTheResolutionPathLineByLine) {
     ServiceContainer c;
     CreateService<CycleA>(c).BindTo<IA>().AsSingleton();

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/json/JsonSerializer.h"
+#include "engine/scene/ResourceFile.h"
 #include "engine/scene/Resources.h"
 
 namespace Engine {
@@ -27,7 +27,7 @@ int AnimatorStringToHash(std::string_view name) {
     return static_cast<int>(crc ^ 0xFFFFFFFFu);
 }
 
-using Json = nlohmann::json;
+using Doc = Engine::Json::OrderedJson;
 
 /// Reads controller JSON in two passes: names first, then transitions (which may point forward).
 struct ControllerReader {
@@ -35,43 +35,42 @@ struct ControllerReader {
     AnimatorController& c;
     std::vector<std::function<void()>> pending;
 
-    [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw FormatException("Cannot read animator controller '" + label + "' at " + path + ": " + what);
-    }
-    void CheckKeys(const Json& obj, const std::string& path, std::initializer_list<const char*> allowed) const {
+    [[noreturn]] void Fail(const std::string& path, const std::string& what) const { Engine::Json::ThrowReadError(label, path, what); }
+    static std::string At(const std::string& path, std::string_view key) { return Engine::Json::MemberPath(path, key); }
+    void CheckKeys(const Doc& obj, const std::string& path, std::initializer_list<const char*> allowed) const {
         if (!obj.is_object()) Fail(path, "expected an object");
         for (auto& [key, value] : obj.items()) {
             bool ok = false;
             for (const char* a : allowed) ok = ok || key == a;
-            if (!ok) Fail(path, "unknown field \"" + key + "\"");
+            if (!ok) Fail(At(path, key), "unknown field \"" + key + "\"");
         }
     }
-    std::string String(const Json& obj, const std::string& path, const char* key) const {
+    std::string String(const Doc& obj, const std::string& path, const char* key) const {
         if (!obj.contains(key)) Fail(path, std::string("missing \"") + key + "\"");
-        if (!obj.at(key).is_string()) Fail(path + "." + key, "expected a string");
+        if (!obj.at(key).is_string()) Fail(At(path, key), "expected a string");
         return obj.at(key).get<std::string>();
     }
-    float Number(const Json& obj, const std::string& path, const char* key, float fallback) const {
+    float Number(const Doc& obj, const std::string& path, const char* key, float fallback) const {
         if (!obj.contains(key)) return fallback;
-        const Json& v = obj.at(key);
-        if (!v.is_number()) Fail(path + "." + key, "expected a number");
+        const Doc& v = obj.at(key);
+        if (!v.is_number()) Fail(At(path, key), "expected a number");
         float f = v.get<float>();
-        if (!std::isfinite(f)) Fail(path + "." + key, "expected a finite number");
+        if (!std::isfinite(f)) Fail(At(path, key), "expected a finite number");
         return f;
     }
-    bool Bool(const Json& obj, const std::string& path, const char* key, bool fallback) const {
+    bool Bool(const Doc& obj, const std::string& path, const char* key, bool fallback) const {
         if (!obj.contains(key)) return fallback;
-        if (!obj.at(key).is_boolean()) Fail(path + "." + key, "expected true or false");
+        if (!obj.at(key).is_boolean()) Fail(At(path, key), "expected true or false");
         return obj.at(key).get<bool>();
     }
-    const Json& Array(const Json& obj, const std::string& path, const char* key) const {
-        static const Json empty = Json::array();
+    const Doc& Array(const Doc& obj, const std::string& path, const char* key) const {
+        static const Doc empty = Doc::array();
         if (!obj.contains(key)) return empty;
-        if (!obj.at(key).is_array()) Fail(path + "." + key, "expected an array");
+        if (!obj.at(key).is_array()) Fail(At(path, key), "expected an array");
         return obj.at(key);
     }
 
-    void ReadParameters(const Json& list) {
+    void ReadParameters(const Doc& list) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             std::string path = "$.parameters[" + std::to_string(i) + "]";
             CheckKeys(list[i], path, {"name", "type", "default"});
@@ -86,7 +85,7 @@ struct ControllerReader {
             else if (type == "Trigger") p.type = AnimatorControllerParameterType::Trigger;
             else Fail(path + ".type", "expected Float, Int, Bool or Trigger");
             if (list[i].contains("default")) {
-                const Json& d = list[i].at("default");
+                const Doc& d = list[i].at("default");
                 if (p.type == AnimatorControllerParameterType::Bool || p.type == AnimatorControllerParameterType::Trigger) {
                     if (!d.is_boolean()) Fail(path + ".default", "expected true or false");
                     p.defaultBool = d.get<bool>();
@@ -101,14 +100,14 @@ struct ControllerReader {
         }
     }
 
-    void ReadClips(const Json& clips) {
+    void ReadClips(const Doc& clips) {
         if (!clips.is_object()) Fail("$.clips", "expected an object of named clips");
         for (auto& [name, j] : clips.items()) {
-            std::string path = "$.clips." + name;
+            std::string path = At("$.clips", name);
             CheckKeys(j, path, {"length", "tracks"});
             auto clip = std::make_unique<AnimationClip>();
             clip->SetName(name);
-            const Json& tracks = Array(j, path, "tracks");
+            const Doc& tracks = Array(j, path, "tracks");
             for (std::size_t t = 0; t < tracks.size(); ++t) {
                 std::string tpath = path + ".tracks[" + std::to_string(t) + "]";
                 CheckKeys(tracks[t], tpath, {"path", "property", "keys"});
@@ -119,10 +118,10 @@ struct ControllerReader {
                 else if (property == "rotation") track.property = AnimatedProperty::Rotation;
                 else if (property == "scale") track.property = AnimatedProperty::Scale;
                 else Fail(tpath + ".property", "expected position, rotation or scale");
-                const Json& keys = Array(tracks[t], tpath, "keys");
+                const Doc& keys = Array(tracks[t], tpath, "keys");
                 for (std::size_t k = 0; k < keys.size(); ++k) {
                     std::string kpath = tpath + ".keys[" + std::to_string(k) + "]";
-                    const Json& key = keys[k];
+                    const Doc& key = keys[k];
                     bool rotation = track.property == AnimatedProperty::Rotation;
                     if (!key.is_array() || !(key.size() == 4 || (rotation && key.size() == 5))) Fail(kpath, rotation ? "expected [time, x, y, z] or [time, x, y, z, w]" : "expected [time, x, y, z]");
                     float v[5];
@@ -147,7 +146,7 @@ struct ControllerReader {
         }
     }
 
-    std::vector<StateBehaviourEntry> ReadBehaviours(const Json& list, const std::string& path) {
+    std::vector<StateBehaviourEntry> ReadBehaviours(const Doc& list, const std::string& path) {
         std::vector<StateBehaviourEntry> out;
         for (std::size_t i = 0; i < list.size(); ++i) {
             std::string bpath = path + "[" + std::to_string(i) + "]";
@@ -156,7 +155,9 @@ struct ControllerReader {
             entry.type = String(list[i], bpath, "type");
             const TypeInfo* info = TypeRegistry::Find(entry.type);
             if (!info || !info->create) Fail(bpath + ".type", "unknown state behaviour type \"" + entry.type + "\"");
-            entry.fields = list[i].contains("fields") ? list[i].at("fields") : Json::object();
+            entry.fields = list[i].contains("fields") ? list[i].at("fields") : Doc::object();
+            entry.fieldsPath = bpath + ".fields";
+            entry.file = label;
             if (!entry.fields.is_object()) Fail(bpath + ".fields", "expected an object");
             out.push_back(std::move(entry));
         }
@@ -192,7 +193,7 @@ struct ControllerReader {
         Fail(path, "no state or state machine \"" + to + "\"");
     }
 
-    AnimatorTransition ReadTransition(const Json& j, const std::string& path, int machine, bool anyState) {
+    AnimatorTransition ReadTransition(const Doc& j, const std::string& path, int machine, bool anyState) {
         CheckKeys(j, path, {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"});
         AnimatorTransition t;
         t.target = Resolve(String(j, path, "to"), machine, path + ".to");
@@ -201,7 +202,7 @@ struct ControllerReader {
         t.duration = std::max(0.0f, Number(j, path, "duration", 0.0f));
         t.offset = std::clamp(Number(j, path, "offset", 0.0f), 0.0f, 1.0f);
         t.canTransitionToSelf = Bool(j, path, "canTransitionToSelf", true);
-        const Json& conditions = Array(j, path, "conditions");
+        const Doc& conditions = Array(j, path, "conditions");
         for (std::size_t i = 0; i < conditions.size(); ++i) {
             std::string cpath = path + ".conditions[" + std::to_string(i) + "]";
             CheckKeys(conditions[i], cpath, {"parameter", "mode", "threshold"});
@@ -231,7 +232,7 @@ struct ControllerReader {
         return t;
     }
 
-    int ReadMachine(const Json& j, const std::string& path, int parent) {
+    int ReadMachine(const Doc& j, const std::string& path, int parent) {
         CheckKeys(j, path, {"name", "defaultState", "states", "stateMachines", "anyStateTransitions", "entryTransitions", "transitions", "behaviours"});
         int index = int(c._machines.size());
         c._machines.emplace_back();
@@ -247,7 +248,7 @@ struct ControllerReader {
         }
         if (parent >= 0) c._machines[std::size_t(parent)].machines.push_back(index);
 
-        const Json& states = Array(j, path, "states");
+        const Doc& states = Array(j, path, "states");
         for (std::size_t i = 0; i < states.size(); ++i) {
             std::string spath = path + ".states[" + std::to_string(i) + "]";
             CheckKeys(states[i], spath, {"name", "length", "speed", "loop", "clip", "tag", "transitions", "behaviours"});
@@ -277,14 +278,14 @@ struct ControllerReader {
             int stateIndex = int(c._states.size());
             c._states.push_back(std::move(s));
             c._machines[std::size_t(index)].states.push_back(stateIndex);
-            const Json& transitions = Array(states[i], spath, "transitions");
+            const Doc& transitions = Array(states[i], spath, "transitions");
             for (std::size_t t = 0; t < transitions.size(); ++t) {
                 std::string tpath = spath + ".transitions[" + std::to_string(t) + "]";
-                const Json* tj = &transitions[t];
+                const Doc* tj = &transitions[t];
                 pending.push_back([this, tj, tpath, index, stateIndex] { c._states[std::size_t(stateIndex)].transitions.push_back(ReadTransition(*tj, tpath, index, false)); });
             }
         }
-        const Json& subs = Array(j, path, "stateMachines");
+        const Doc& subs = Array(j, path, "stateMachines");
         for (std::size_t i = 0; i < subs.size(); ++i) {
             std::string mpath = path + ".stateMachines[" + std::to_string(i) + "]";
             ReadMachine(subs[i], mpath, index);
@@ -296,10 +297,10 @@ struct ControllerReader {
         if (c._machines[std::size_t(index)].states.empty() && c._machines[std::size_t(index)].machines.empty()) Fail(path, "a state machine needs at least one state");
 
         auto queue = [&](const char* key, std::vector<AnimatorTransition> AnimatorStateMachine::*list, int resolveIn, bool any) {
-            const Json& arr = Array(j, path, key);
+            const Doc& arr = Array(j, path, key);
             for (std::size_t t = 0; t < arr.size(); ++t) {
-                std::string tpath = path + "." + key + "[" + std::to_string(t) + "]";
-                const Json* tj = &arr[t];
+                std::string tpath = At(path, key) + "[" + std::to_string(t) + "]";
+                const Doc* tj = &arr[t];
                 pending.push_back([this, tj, tpath, index, resolveIn, any, list] { (c._machines[std::size_t(index)].*list).push_back(ReadTransition(*tj, tpath, resolveIn, any)); });
             }
         };
@@ -348,12 +349,7 @@ const AnimationClip* AnimatorController::FindClip(std::string_view name) const {
 std::unique_ptr<AnimatorController> AnimatorController::LoadFromJson(std::string_view text, const std::string& label) {
     auto controller = std::make_unique<AnimatorController>();
     ControllerReader r{label, *controller, {}};
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw FormatException("Cannot read animator controller '" + label + "': " + e.what());
-    }
+    const Doc root = Engine::Json::ParseOrdered(text, label);
     r.CheckKeys(root, "$", {"parameters", "clips", "stateMachine"});
     r.ReadParameters(r.Array(root, "$", "parameters"));
     if (root.contains("clips")) r.ReadClips(root.at("clips"));
@@ -366,11 +362,7 @@ std::unique_ptr<AnimatorController> AnimatorController::LoadFromJson(std::string
 }
 
 std::unique_ptr<AnimatorController> AnimatorController::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw FormatException("Cannot read animator controller '" + path + "': the file cannot be opened");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadFromJson(ss.str(), path);
+    return LoadFromJson(ResourceFile::ReadText(path), ResourceFile::DisplayName(path));
 }
 
 ENGINE_ASSET(AnimatorController)

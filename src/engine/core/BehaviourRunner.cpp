@@ -9,7 +9,7 @@
 namespace Engine {
 namespace {
 struct RunnerState {
-    std::vector<Behaviour*> running;  // nullptr marks a removed entry until compaction
+    std::vector<Behaviour*> running;  // nullptr marks a removed entry until the next walk compacts
     // Behaviours waiting for Start, with their generation: one destroyed meanwhile is skipped.
     std::vector<std::pair<Behaviour*, ObjectStamp>> pendingStart;
     int iterating = 0;
@@ -56,8 +56,9 @@ void BehaviourRunner::Remove(Behaviour* b) {
     if (b->runnerIndex < 0) return;
     s.running[static_cast<std::size_t>(b->runnerIndex)] = nullptr;
     b->runnerIndex = -1;
+    // The hole is closed by the next walk's compaction (at least once a frame), so switching off or
+    // destroying many behaviours costs one pass over the list, not one per behaviour.
     s.needsCompaction = true;
-    Compact();
 }
 
 void BehaviourRunner::RunStarts() {

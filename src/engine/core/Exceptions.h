@@ -39,7 +39,7 @@ struct NullReferenceException : std::runtime_error {
 };
 /// An asynchronous operation was cancelled through its token.
 struct OperationCanceledException : std::runtime_error {
-    OperationCanceledException() : std::runtime_error("The operation was canceled.") {}
+    OperationCanceledException() : std::runtime_error("The work was called off before it finished.") {}
     using std::runtime_error::runtime_error;
 };
 /// Data (a scene, a prefab, an asset, a saved text) could not be read.

@@ -14,6 +14,12 @@ GameObject::GameObject(std::string name) {
     _transform = transform.get();
     transform->AttachTo(this);
     _components.push_back(std::move(transform));
+    ComponentsChanged();
+}
+
+void GameObject::ComponentsChanged() {
+    static std::uint64_t counter = 0;
+    _componentsVersion = ++counter;
 }
 
 GameObject::~GameObject() {
@@ -79,6 +85,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->AttachTo(this);
     _components.push_back(std::move(component));
+    ComponentsChanged();
     if (_scene) raw->UpdateActivation(ActiveInHierarchy());
     return raw;
 }
@@ -112,6 +119,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->AttachTo(this);
     _transform = transform.get();
     _components[0] = std::move(transform);  // frees the old one
+    ComponentsChanged();
     _transform->MarkDirty();
     if (_scene) _transform->UpdateActivation(ActiveInHierarchy());
 }
@@ -127,7 +135,10 @@ void GameObject::DestroyComponent(Component* component) {
     component->RunOnDestroy();
     // Hooks may have changed the list; find it again.
     it = std::find_if(_components.begin(), _components.end(), [&](auto& c) { return c.get() == component; });
-    if (it != _components.end()) _components.erase(it);
+    if (it != _components.end()) {
+        _components.erase(it);
+        ComponentsChanged();
+    }
 }
 
 void GameObject::RunDestroyHooks() {

@@ -8,6 +8,7 @@
 // (first time only) then OnEnable (if enabled), object by object down the hierarchy. Deactivation
 // runs OnDisable. Destroy is deferred to the end of the frame; it runs OnDisable, then OnDestroy,
 // over the whole subtree in hierarchy order (parents before children).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    /// Changes whenever a component is added, removed or replaced; never the same value on two
+    /// objects or twice on one, so a cache keyed on it cannot be fooled by a reused address.
+    std::uint64_t ComponentsVersion() const { return _componentsVersion; }
 
     // ---- children (in sibling order) ----
     const std::vector<std::unique_ptr<GameObject>>& ChildObjects() const { return _children; }
@@ -105,6 +109,7 @@ private:
     void ReplaceTransform(std::unique_ptr<Transform> transform);
     void SetSceneRecursive(Scene* scene);
     void RunDestroyHooks();
+    void ComponentsChanged();
 
     std::string _tag = "Untagged";
     int _layer = 0;
@@ -115,6 +120,8 @@ private:
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
     std::vector<std::unique_ptr<GameObject>> _children;
+    std::uint64_t _componentsVersion = 0;
+    std::size_t _rootIndex = 0;  // place in the scene's root list while a root (kept by Scene)
 };
 
 /// The scene whose component hook (Awake, OnEnable, Start) is running, set for the length of the

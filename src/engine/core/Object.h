@@ -17,6 +17,9 @@ namespace Engine {
 
 class Object;
 
+/// Demangled C++ name of a type, without namespaces (defined with the field reflection).
+std::string ShortTypeName(const std::type_info& type);
+
 namespace detail {
 struct ObjectSlots {
     /// Looks up a live object; nullptr if the slot's generation moved on.
@@ -139,10 +142,10 @@ private:
     T* Checked() const {
         T* p = Get();
         if (p) return p;
-        if (_set) throw MissingReferenceException("The object of type '" + std::string(TypeLabel()) + "' has been destroyed but you are still trying to access it.");
-        throw NullReferenceException("Object reference not set to an instance of an object.");
+        if (_set) throw MissingReferenceException("This " + TypeLabel() + " reference outlived its object: it was destroyed; test the reference before use.");
+        throw NullReferenceException("This " + TypeLabel() + " reference was never given an object.");
     }
-    static const char* TypeLabel() { return typeid(T).name(); }
+    static std::string TypeLabel() { return ShortTypeName(typeid(T)); }
 
     T* _ptr = nullptr;
     std::uint32_t _slot = 0;

@@ -173,7 +173,9 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
 
     const float fixed = Time::FixedDeltaTime();
     _fixedAccumulator += Time::DeltaTime();
-    const int maxSteps = std::max(1, static_cast<int>(std::ceil(Time::MaximumDeltaTime() * std::max(Time::TimeScale(), 1.0f) / fixed)));
+    const float pace = std::max(Time::TimeScale(), 1.0f);
+    const int maxSteps = std::max(1, std::min(static_cast<int>(std::ceil(Time::MaximumDeltaTime() * pace / fixed)),
+                                              static_cast<int>(std::ceil(static_cast<float>(Time::MaximumFixedStepsPerFrame()) * pace))));
     int steps = 0;
     while (_fixedAccumulator + 1e-7 >= fixed && steps < maxSteps) {
         Time::BeginFixedStep();

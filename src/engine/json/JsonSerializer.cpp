@@ -244,6 +244,7 @@ public:
     bool end_array() { return Close(); }
     bool key(string_t& k) {
         _frames.back().key = std::move(k);
+        _frames.back().awaitingValue = true;
         return true;
     }
     bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) {
@@ -270,13 +271,14 @@ private:
         std::size_t count = 0;  // elements or members put so far
         std::string key;
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        bool awaitingValue = false;  // a member name was read, its value not yet
     };
 
     bool Open(J value, bool isArray) {
         if (_frames.size() >= static_cast<std::size_t>(kMaxParseDepth))
             Fail("nested more than " + std::to_string(kMaxParseDepth) + " levels deep");
         J* slot = Put(std::move(value));
-        _frames.push_back(Frame{slot, isArray, 0, {}, nullptr});
+        _frames.push_back(Frame{slot, isArray, 0, {}, nullptr, false});
         return true;
     }
 
@@ -298,6 +300,7 @@ private:
             return &array.back();
         }
         auto& object = f.value->template get_ref<typename J::object_t&>();
+        f.awaitingValue = false;
         if constexpr (std::is_same_v<J, OrderedJson>) {
             auto& members = static_cast<Members&>(object);
             std::size_t found = members.size();
@@ -340,7 +343,8 @@ private:
             if (f.isArray) {
                 std::size_t at = innermost ? f.count : f.count - 1;
                 path.PushIndex(at);
-            } else if (!f.key.empty() || f.count > 0 || !innermost) {
+            } else if (!innermost || f.awaitingValue) {
+                // Between two members the fault belongs to the object itself.
                 path.PushMember(f.key);
             }
         }
@@ -481,12 +485,7 @@ public:
         }
     }
 
-    [[noreturn]] void Fail(const std::string& what) {
-        std::string message;
-        if (!_options.fileName.empty()) message = _options.fileName + ": ";
-        message += _path.Text() + ": " + what;
-        throw FormatException(message);
-    }
+    [[noreturn]] void Fail(const std::string& what) { ThrowReadError(_options.fileName, _path.Text(), what); }
 
 private:
     struct DepthGuard {
@@ -772,6 +771,18 @@ void PopulateValue(const OrderedJson& json, FieldValue& value, const ReadOptions
 nlohmann::json Parse(std::string_view text, const std::string& fileName) { return ParseText<nlohmann::json>(text, fileName); }
 
 OrderedJson ParseOrdered(std::string_view text, const std::string& fileName) { return ParseText<OrderedJson>(text, fileName); }
+
+void ThrowReadError(const std::string& fileName, const std::string& path, const std::string& message) {
+    throw FormatException((fileName.empty() ? std::string() : fileName + ": ") + path + ": " + message);
+}
+
+std::string MemberPath(const std::string& base, std::string_view name) {
+    JsonPath path(base);
+    path.PushMember(name);
+    return path.Text();
+}
+
+std::string IndexPath(const std::string& base, std::size_t index) { return base + "[" + std::to_string(index) + "]"; }
 
 void PopulateFromText(std::string_view text, StructValue& value, const ReadOptions& options) {
     PopulateRoot(ParseOrdered(text, options.fileName), value, options);

@@ -24,6 +24,7 @@
 //   auto copy = Json::Deserialize<GameSaveData>(text);
 //   Json::PopulateObject(remoteText, settings);             // lenient merge into an existing object
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,33 @@ nlohmann::json Parse(std::string_view text, const std::string& fileName = {});
 OrderedJson ParseOrdered(std::string_view text, const std::string& fileName = {});
 /// Parses text and populates the struct from it in text order.
 void PopulateFromText(std::string_view text, StructValue& value, const ReadOptions& options = {});
+
+/// The one reading error of every file kind: FormatException "FILE: $.path: message" ("$.path:
+/// message" without a file name). Readers that check a model after reading it fail through this.
+[[noreturn]] void ThrowReadError(const std::string& fileName, const std::string& path, const std::string& message);
+/// `base` + ".name", or `base` + "['a/b']" for a name that is not an identifier, as errors show it.
+std::string MemberPath(const std::string& base, std::string_view name);
+/// `base` + "[i]".
+std::string IndexPath(const std::string& base, std::size_t index);
+
+/// A number a file may leave out (a snapshot that sets a group's volume but not its filter):
+///   void Fields(FieldVisitor& v) { Json::Optional(v, "volume", volume); }   // std::optional<float> volume;
+template <class T>
+class OptionalNumber final : public NumberValue {
+public:
+    explicit OptionalNumber(std::optional<T>& v) : _v(v) {}
+    double Get() const override { return _v ? static_cast<double>(*_v) : 0.0; }
+    void Set(double v) override { _v = static_cast<T>(v); }
+    std::string TypeName() const override { return sizeof(T) == 4 ? "float" : "double"; }
+
+private:
+    std::optional<T>& _v;
+};
+template <class T>
+void Optional(FieldVisitor& v, std::string_view name, std::optional<T>& field) {
+    OptionalNumber<T> value(field);
+    v.Visit(name, value, FieldFlags::None);
+}
 
 /// The object's fields as JSON text without indentation.
 template <Reflectable T>

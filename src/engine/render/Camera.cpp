@@ -109,8 +109,9 @@ bool Frustum::Intersects(const Bounds& b) const {
     return true;
 }
 
-Frustum Camera::GetFrustum() const {
-    Matrix4x4 m = ProjectionMatrix() * WorldToCameraMatrix();
+Frustum Camera::GetFrustum() const { return Frustum::FromMatrix(ProjectionMatrix() * WorldToCameraMatrix()); }
+
+Frustum Frustum::FromMatrix(const Matrix4x4& m) {
     auto row = [&](int i) { return Vector4{m[0][i], m[1][i], m[2][i], m[3][i]}; };
     Frustum f;
     f.planes[0] = row(3) + row(0);

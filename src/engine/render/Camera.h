@@ -29,6 +29,8 @@ struct Frustum {
     Vector4 planes[6];
     /// Whether any part of the box may be inside.
     bool Intersects(const Bounds& b) const;
+    /// The volume a projection x view matrix maps into clip space.
+    static Frustum FromMatrix(const Matrix4x4& viewProjection);
 };
 
 class Camera : public Component {

@@ -1,13 +1,11 @@
 #include "engine/render/Material.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <map>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/detail/RuntimeAssets.h"
+#include "engine/scene/ResourceFile.h"
 #include "engine/scene/Resources.h"
 
 namespace Engine {
@@ -112,83 +110,67 @@ int Material::RenderQueueValue() const {
     return _shader ? _shader->RenderQueueValue() : RenderQueue::Geometry;
 }
 
-// ---- material files ----
+// ---- material and shader files ----
 
 namespace {
-[[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& what) {
-    throw FormatException(file + ": " + path + ": " + what);
-}
-
-Vector4 ReadNumbers(const nlohmann::json& j, const std::string& file, const std::string& path, std::size_t minCount) {
-    if (!j.is_array() || j.size() < minCount || j.size() > 4) Fail(file, path, "expected an array of " + std::to_string(minCount) + " to 4 numbers");
-    Vector4 out{0, 0, 0, minCount == 3 ? 1.0f : 0.0f};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) Fail(file, path + "[" + std::to_string(i) + "]", "expected a number");
-        out[static_cast<int>(i)] = j[i].get<float>();
+namespace files {
+// {"shader": "Glowshot/Lit", "color": [r, g, b(, a)], "renderQueue": 2100, "name": "...",
+//  "floats": {"_X": 0.5}, "ints": {...}, "colors": {"_Y": [...]}, "vectors": {"_Z": [x, y, z, w]},
+//  "textures": {"_MainTex": "res:Path" or "Path"}}: every member may be left out.
+struct Material {
+    std::string shader;
+    std::vector<float> color;  // 3 or 4 numbers when given
+    int renderQueue = -1;  // the shader's
+    std::string name;
+    std::map<std::string, float> floats;
+    std::map<std::string, int> ints;
+    std::map<std::string, Color> colors;
+    std::map<std::string, Vector4> vectors;
+    std::map<std::string, Ref<Texture2D>> textures;
+    void Fields(FieldVisitor& v) {
+        v("shader", shader);
+        v("color", color);
+        v("renderQueue", renderQueue);
+        v("name", name);
+        v("floats", floats);
+        v("ints", ints);
+        v("colors", colors);
+        v("vectors", vectors);
+        v("textures", textures);
     }
-    return out;
+};
+
+// {"name": "Glowshot/Glow"}: a copy of a built-in shader that materials can point at by resource.
+struct Shader {
+    std::string name;
+    void Fields(FieldVisitor& v) { v("name", name); }
+};
+}  // namespace files
+
+Shader* ShaderNamed(const std::string& name, const std::string& file) {
+    Shader* s = Shader::Find(name);
+    if (!s) Json::ThrowReadError(file, "$.shader", "no shader is named '" + name + "'");
+    return s;
 }
 }  // namespace
 
-std::unique_ptr<Material> Material::LoadFromFile(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw FormatException(file + ": the file cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw FormatException(file + ": not JSON (" + e.what() + ")");
+std::unique_ptr<Material> Material::LoadFromFile(const std::string& path) {
+    const std::string file = ResourceFile::DisplayName(path);
+    files::Material model;
+    ResourceFile::Read(path, model, ResourceFile::References::PrefixedOrBare);
+    auto m = std::make_unique<Material>(model.shader.empty() ? Shader::Find("Glowshot/Lit") : ShaderNamed(model.shader, file));
+    if (!model.color.empty()) {
+        if (model.color.size() < 3 || model.color.size() > 4)
+            Json::ThrowReadError(file, "$.color", "expected a Color (an array of 3 or 4 numbers), found an array of " + std::to_string(model.color.size()));
+        m->SetColor(ShaderIds::Color(), Engine::Color{model.color[0], model.color[1], model.color[2], model.color.size() == 4 ? model.color[3] : 1.0f});
     }
-    if (!j.is_object()) Fail(file, "$", "expected an object");
-
-    auto m = std::make_unique<Material>();
-    for (auto& [key, value] : j.items()) {
-        const std::string path = "$." + key;
-        if (key == "shader") {
-            if (!value.is_string()) Fail(file, path, "expected a shader name");
-            Shader* s = Shader::Find(value.get<std::string>());
-            if (!s) Fail(file, path, "no shader is named '" + value.get<std::string>() + "'");
-            m->_shader = s;
-        } else if (key == "color") {
-            Vector4 c = ReadNumbers(value, file, path, 3);
-            m->SetColor(ShaderIds::Color(), Engine::Color{c.x, c.y, c.z, c.w});
-        } else if (key == "renderQueue") {
-            if (!value.is_number_integer()) Fail(file, path, "expected a whole number");
-            m->_renderQueue = value.get<int>();
-        } else if (key == "floats" || key == "ints" || key == "colors" || key == "vectors" || key == "textures") {
-            if (!value.is_object()) Fail(file, path, "expected an object of properties");
-            for (auto& [name, v] : value.items()) {
-                const std::string p = path + "." + name;
-                const int id = Shader::PropertyToID(name);
-                if (key == "floats") {
-                    if (!v.is_number()) Fail(file, p, "expected a number");
-                    m->SetFloat(id, v.get<float>());
-                } else if (key == "ints") {
-                    if (!v.is_number_integer()) Fail(file, p, "expected a whole number");
-                    m->SetInt(id, v.get<int>());
-                } else if (key == "colors") {
-                    Vector4 c = ReadNumbers(v, file, p, 3);
-                    m->SetColor(id, Engine::Color{c.x, c.y, c.z, c.w});
-                } else if (key == "vectors") {
-                    m->SetVector(id, ReadNumbers(v, file, p, 2));
-                } else {
-                    if (!v.is_string()) Fail(file, p, "expected a texture resource path");
-                    std::string res = v.get<std::string>();
-                    if (res.rfind("res:", 0) == 0) res = res.substr(4);
-                    Texture2D* t = Resources::Load<Texture2D>(res);
-                    if (!t) Fail(file, p, "no texture at '" + res + "'");
-                    m->SetTexture(id, t);
-                }
-            }
-        } else if (key == "name") {
-            if (!value.is_string()) Fail(file, path, "expected a text");
-            m->SetName(value.get<std::string>());
-        } else {
-            Fail(file, path, "unknown member");
-        }
-    }
+    m->_renderQueue = model.renderQueue;
+    for (auto& [name, value] : model.floats) m->SetFloat(Shader::PropertyToID(name), value);
+    for (auto& [name, value] : model.ints) m->SetInt(Shader::PropertyToID(name), value);
+    for (auto& [name, value] : model.colors) m->SetColor(Shader::PropertyToID(name), value);
+    for (auto& [name, value] : model.vectors) m->SetVector(Shader::PropertyToID(name), value);
+    for (auto& [name, texture] : model.textures) m->SetTexture(Shader::PropertyToID(name), texture.Get());
+    if (!model.name.empty()) m->SetName(model.name);
     return m;
 }
 
@@ -204,18 +186,12 @@ namespace {
         return m;
     });
     Resources::RegisterLoader(".shader.json", [](const std::string& fullPath, const std::string& resourcePath) -> std::unique_ptr<Object> {
-        std::ifstream in(fullPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json j;
-        try {
-            j = nlohmann::json::parse(text.str());
-        } catch (const nlohmann::json::parse_error& e) {
-            throw FormatException(fullPath + ": not JSON (" + e.what() + ")");
-        }
-        if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) throw FormatException(fullPath + ": $.name: expected a shader name");
-        auto s = Shader::CopyOfBuiltin(j["name"].get<std::string>());
-        if (!s) throw FormatException(fullPath + ": $.name: no shader is named '" + j["name"].get<std::string>() + "'");
+        files::Shader model;
+        ResourceFile::Read(fullPath, model);
+        const std::string file = ResourceFile::DisplayName(fullPath);
+        if (model.name.empty()) Json::ThrowReadError(file, "$.name", "expected the name of a built-in shader");
+        auto s = Shader::CopyOfBuiltin(model.name);
+        if (!s) Json::ThrowReadError(file, "$.name", "no shader is named '" + model.name + "'");
         s->SetResourcePath(resourcePath);
         return s;
     });

@@ -73,6 +73,8 @@ struct RenderStats {
     std::int64_t triangles = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    /// Sub-meshes drawn into the shadow map (counted in drawCalls too).
+    int shadowCasters = 0;
 };
 
 class RenderPipeline {

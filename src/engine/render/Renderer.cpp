@@ -122,6 +122,7 @@ void Renderer::Fields(FieldVisitor& v) {
     Component::Fields(v);
     v("_materials", _materials);
     v("_sortingOrder", _sortingOrder);
+    v("_castShadows", _castShadows);
 }
 
 }  // namespace Engine

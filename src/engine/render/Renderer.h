@@ -45,6 +45,11 @@ public:
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
 
+    // ---- shadows ----
+    /// Whether it is drawn into the sun's shadow map (opaque world materials only). A floor that
+    /// nothing stands under can turn it off and save the shadow pass its largest caster.
+    bool CastShadows() const { return _castShadows; }
+    void SetCastShadows(bool on) { _castShadows = on; }
     // ---- bounds ----
     /// World-space bounds: the override if one is set, else the local bounds moved by the transform.
     Bounds GetBounds() const;
@@ -83,6 +88,7 @@ private:
 
     std::vector<Ref<Material>> _instances;
     int _sortingOrder = 0;
+    bool _castShadows = true;
     std::optional<Bounds> _worldBoundsOverride;
     std::optional<Bounds> _localBoundsOverride;
     std::int64_t _activeIndex = -1;

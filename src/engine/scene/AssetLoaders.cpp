@@ -6,6 +6,7 @@
 #include "engine/core/Texture.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/json/JsonSerializer.h"
+#include "engine/scene/ResourceFile.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneFile.h"
 
@@ -13,9 +14,7 @@ namespace Engine {
 namespace {
 using json = Json::OrderedJson;
 
-[[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& message) {
-    throw FormatException(file + ": " + path + ": " + message);
-}
+[[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& message) { Json::ThrowReadError(file, path, message); }
 
 std::string Stem(const std::string& resourcePath) { return std::filesystem::path(resourcePath).filename().string(); }
 
@@ -34,7 +33,7 @@ std::unique_ptr<Object> LoadAsset(const std::string& fullPath, const std::string
     json doc = Json::ParseOrdered(SceneFile::ReadText(fullPath), file);
     if (!doc.is_object()) Fail(file, "$", "expected an object with 'type' and 'fields'");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "type" && it.key() != "fields") Fail(file, "$." + it.key(), "unknown member '" + it.key() + "'");
+        if (it.key() != "type" && it.key() != "fields") Fail(file, Json::MemberPath("$", it.key()), "unknown member '" + it.key() + "'");
     if (!doc.contains("type") || !doc["type"].is_string()) Fail(file, "$.type", "expected the asset's type name");
     const std::string typeName = doc["type"].get<std::string>();
     const TypeInfo* info = TypeRegistry::Find(typeName);
@@ -47,38 +46,8 @@ std::unique_ptr<Object> LoadAsset(const std::string& fullPath, const std::string
     asset->SetResourcePath(resourcePath);
     if (doc.contains("fields")) {
         if (!doc["fields"].is_object()) Fail(file, "$.fields", "expected an object");
-        Json::ReadOptions options;
-        options.strict = true;
-        options.fileName = file;
-        options.resolveReference = [](const nlohmann::json& value, ReferenceValue& field, std::string& error) {
-            if (value.is_null()) {
-                field.Set(nullptr);
-                return true;
-            }
-            if (!value.is_string() || !value.get_ref<const std::string&>().starts_with("res:")) {
-                error = "expected a resource reference ('res:Path') or null";
-                return false;
-            }
-            std::string path = value.get<std::string>().substr(4);
-            Object* loaded = nullptr;
-            try {
-                loaded = Resources::LoadDependency(path);
-            } catch (const std::exception& e) {
-                error = e.what();
-                return false;
-            }
-            if (!loaded) {
-                error = "missing asset '" + path + "'";
-                return false;
-            }
-            if (field.Set(loaded)) return true;
-            if (auto* prefab = dynamic_cast<Prefab*>(loaded); prefab && prefab->Root() && field.Set(prefab->Root())) return true;
-            if (Object* adapted = Resources::AdaptTo(loaded, field.TargetType()); adapted && field.Set(adapted)) return true;
-            error = "'res:" + path + "' is of type " + std::string(loaded->TypeName()) + ", not " + field.TypeName();
-            return false;
-        };
         detail::ObjectFields fields(*asset);
-        Json::PopulateValue(doc["fields"], fields, options, "$.fields");
+        Json::PopulateValue(doc["fields"], fields, ResourceFile::Options(file), "$.fields");
     }
     try {
         asset->OnLoaded();

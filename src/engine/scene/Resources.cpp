@@ -387,4 +387,29 @@ void Resources::ResetForTests() {
     s.root = std::string(GLOWSHOT_ASSETS_DIR) + "/resources";
 }
 
+bool Resources::ResolveReference(std::string_view text, ReferenceValue& field, std::string& error) {
+    if (!text.starts_with("res:")) {
+        error = "expected a resource reference ('res:Path') or null";
+        return false;
+    }
+    const std::string path(text.substr(4));
+    Object* loaded = nullptr;
+    try {
+        loaded = LoadDependency(path);
+    } catch (const std::exception& e) {
+        // The referenced file's own error, naming that file and the place in it.
+        error = e.what();
+        return false;
+    }
+    if (!loaded) {
+        error = "missing asset '" + path + "'";
+        return false;
+    }
+    if (field.Set(loaded)) return true;
+    if (auto* prefab = dynamic_cast<Prefab*>(loaded); prefab && prefab->Root() && field.Set(prefab->Root())) return true;
+    if (Object* adapted = AdaptTo(loaded, field.TargetType()); adapted && field.Set(adapted)) return true;
+    error = "'" + std::string(text) + "' is of type " + std::string(loaded->TypeName()) + ", not " + field.TypeName();
+    return false;
+}
+
 }  // namespace Engine

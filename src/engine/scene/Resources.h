@@ -72,6 +72,11 @@ public:
     static void RegisterAdapter(const std::type_info& target, Adapter adapter);
     /// The adaptation of a loaded object to `target`, made once and cached with it; nullptr if none fits.
     static Object* AdaptTo(Object* loaded, const std::type_info& target);
+    /// Points a reference field of a file being read at the resource a "res:Path" text names: the
+    /// object itself, a prefab's root (or the root's component of the field's type), or an
+    /// adaptation (a Sprite of a png). False with the reason in `error` when it cannot; every file
+    /// kind resolves its "res:" references here.
+    static bool ResolveReference(std::string_view text, ReferenceValue& field, std::string& error);
     /// The resource path of a cached object, or of the prefab a template object belongs to ("" if none).
     static std::string PathOf(const Object* object);
 

@@ -24,10 +24,13 @@ public:
     bool IsLoaded() const { return _loaded; }
     bool IsValid() const { return _loaded; }
 
-    int RootCount() const { return static_cast<int>(_roots.size()); }
+    int RootCount() const { return static_cast<int>(_roots.size() - _holes); }
     /// Root objects in order.
     std::vector<GameObject*> GetRootGameObjects() const;
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const {
+        Compact();
+        return _roots;
+    }
 
     // ---- engine internals ----
     void SetLoaded(bool loaded) { _loaded = loaded; }
@@ -39,11 +42,18 @@ public:
     void DestroyAllRoots();
 
 private:
+    /// Closes the holes roots taken out left behind (once, however many were taken).
+    void Compact() const;
+    void Renumber(std::size_t from) const;
+
     std::string _name;
     std::string _path;
     int _handle;
     bool _loaded = true;
-    std::vector<std::unique_ptr<GameObject>> _roots;
+    // Taking a root out leaves an empty entry, closed on the next look at the list, so destroying
+    // many roots in one frame costs one pass rather than one per root.
+    mutable std::vector<std::unique_ptr<GameObject>> _roots;
+    mutable std::size_t _holes = 0;
 };
 
 }  // namespace Engine

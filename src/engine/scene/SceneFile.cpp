@@ -23,17 +23,8 @@ std::string Found(const J& j) {
     return Json::DescribeValue(j);
 }
 
-std::string Member(const std::string& path, std::string_view key) { return path + "." + std::string(key); }
+std::string Member(const std::string& path, std::string_view key) { return Json::MemberPath(path, key); }
 std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-// Resolves "res:Path" into a reference field: the object itself, a prefab's root (or its component),
-// or an adaptation of the loaded object (a Sprite from a png).
-bool AssignResource(ReferenceValue& field, Object* loaded) {
-    if (field.Set(loaded)) return true;
-    if (auto* prefab = dynamic_cast<Prefab*>(loaded); prefab && prefab->Root() && field.Set(prefab->Root())) return true;
-    Object* adapted = Resources::AdaptTo(loaded, field.TargetType());
-    return adapted && field.Set(adapted);
-}
 
 // One file being read. Pass one builds every object and component as templates and records the
 // fields to set; pass two sets them, so "@id" references can point anywhere in the file.
@@ -41,9 +32,7 @@ class Reader {
 public:
     explicit Reader(std::string file) : _file(std::move(file)) {}
 
-    [[noreturn]] void Fail(const std::string& path, const std::string& message) const {
-        throw FormatException(_file + ": " + path + ": " + message);
-    }
+    [[noreturn]] void Fail(const std::string& path, const std::string& message) const { Json::ThrowReadError(_file, path, message); }
 
     std::unique_ptr<GameObject> ReadObject(const json& j, const std::string& path, const std::string& defaultName = "GameObject") {
         RequireObject(j, path);
@@ -253,23 +242,7 @@ private:
                 error = "'" + text + "' is of type " + std::string(it->second->TypeName()) + ", not " + field.TypeName();
             return false;
         }
-        if (text.starts_with("res:")) {
-            std::string path = text.substr(4);
-            Object* loaded = nullptr;
-            try {
-                loaded = Resources::LoadDependency(path);
-            } catch (const std::exception& e) {
-                error = e.what();
-                return false;
-            }
-            if (!loaded) {
-                error = "missing asset '" + path + "'";
-                return false;
-            }
-            if (AssignResource(field, loaded)) return true;
-            error = "'" + text + "' is of type " + std::string(loaded->TypeName()) + ", not " + field.TypeName();
-            return false;
-        }
+        if (text.starts_with("res:")) return Resources::ResolveReference(text, field, error);
         error = "'" + text + "' is not a reference ('@id', 'res:Path' or null)";
         return false;
     }
@@ -309,13 +282,13 @@ private:
 
 json ParseDocument(std::string_view text, const std::string& fileName, const char* topMember, const char* expected) {
     json doc = Json::ParseOrdered(text, fileName);
-    if (!doc.is_object()) throw FormatException(fileName + ": $: expected an object with '" + topMember + "', found " + Found(doc));
+    if (!doc.is_object()) Json::ThrowReadError(fileName, "$", "expected an object with '" + std::string(topMember) + "', found " + Found(doc));
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != topMember) throw FormatException(fileName + ": $." + it.key() + ": unknown member '" + it.key() + "'");
-    if (!doc.contains(topMember)) throw FormatException(fileName + ": $: missing member '" + topMember + "'");
+        if (it.key() != topMember) Json::ThrowReadError(fileName, Json::MemberPath("$", it.key()), "unknown member '" + it.key() + "'");
+    if (!doc.contains(topMember)) Json::ThrowReadError(fileName, "$", "missing member '" + std::string(topMember) + "'");
     const json& top = doc[topMember];
     bool ok = std::string_view(expected) == "array" ? top.is_array() : top.is_object();
-    if (!ok) throw FormatException(fileName + ": $." + topMember + ": expected an " + expected + ", found " + Found(top));
+    if (!ok) Json::ThrowReadError(fileName, Json::MemberPath("$", topMember), "expected an " + std::string(expected) + ", found " + Found(top));
     return doc;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/store/SqliteKeyValueStore.h"
 
 namespace Engine {
@@ -19,24 +20,16 @@ std::unique_ptr<KeyValueStore>& CurrentStore() {
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {
     auto v = GetString(key);
     if (!v) return fallback;
-    int out = fallback;
-    auto r = std::from_chars(v->data(), v->data() + v->size(), out);
-    return r.ec == std::errc() ? out : fallback;
+    return NumberText::ParseOr(*v, fallback);
 }
 bool KeyValueStore::SetInt(std::string_view key, int value) { return SetString(key, std::to_string(value)); }
 float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
     auto v = GetString(key);
     if (!v) return fallback;
-    try {
-        return std::stof(*v);
-    } catch (...) {
-        return fallback;
-    }
+    return NumberText::ParseOr(*v, fallback);
 }
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return SetString(key, std::string_view(buf, r.ptr - buf));
+    return SetString(key, NumberText::Format(value));
 }
 
 KeyValueStore& KeyValueStore::Current() { return *CurrentStore(); }

@@ -125,10 +125,11 @@ void UIModule::CollectCanvasItems(const Camera& camera, std::vector<DrawItem>& o
 }
 
 void UIModule::ArrangeCanvasModels(const Camera& camera, std::span<DrawItem> items) {
-    // The models under canvases this camera draws on its plane, by root canvas.
+    // The renderers (models, particle systems, any kind) under canvases this camera draws on its
+    // plane, by root canvas.
     std::unordered_map<Canvas*, std::unordered_set<const GameObject*>> models;
     for (const DrawItem& item : items) {
-        if (!item.renderer || !dynamic_cast<const MeshRenderer*>(item.renderer)) continue;
+        if (!item.renderer) continue;
         const GameObject* go = item.renderer->GetGameObject();
         Canvas* canvas = detail::UINodes::NearestCanvas(go);
         if (!canvas) continue;

@@ -32,8 +32,7 @@ void AnimatorParameterResetter::OnStateEnter(Engine::Animator& animator, const E
         case ParameterType::Int: animator.SetInteger(ParameterHash(), 0); return;
         case ParameterType::Float: animator.SetFloat(ParameterHash(), 0.0f); return;
     }
-    throw Engine::ArgumentException("Specified argument was out of the range of valid values. (Parameter '_type', actual value " +
-                                    std::to_string(static_cast<int>(_type)) + ")");
+    throw Engine::ArgumentException("'_type' holds " + std::to_string(static_cast<int>(_type)) + ", which is not a parameter type");
 }
 
 }  // namespace Velk

@@ -139,3 +139,36 @@ TEST(Lifecycle, ObjectsAddedDuringUpdateStartNextFrame) {
     world.Step();
     EXPECT_EQ(spawner->spawned->updates, 1);
 }
+
+TEST(Lifecycle, RemovingManyRootsAndBehavioursKeepsOrderAndIndices) {
+    Testing::HeadlessWorld world;
+    g_calls.clear();
+    Scene* scene = world.DefaultScene();
+    int before = scene->RootCount();
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 8; ++i) {
+        auto* go = GameObject::Create("o" + std::to_string(i));
+        go->AddComponent<Recorder>()->label = go->Name();
+        objects.push_back(go);
+    }
+    world.Step();
+    // Taken out between walks: destroyed (even ones), switched off (5), and one moved to the front.
+    for (int i : {0, 2, 4, 6}) Object::Destroy(objects[i]);
+    world.Step();
+    objects[5]->SetActive(false);
+    objects[7]->GetTransform()->SetSiblingIndex(before);
+    g_calls.clear();
+    world.Step();
+
+    std::vector<std::string> names;
+    for (GameObject* go : scene->GetRootGameObjects())
+        if (go->Name().starts_with("o")) names.push_back(go->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"o7", "o1", "o3", "o5"}));
+    EXPECT_EQ(scene->RootCount(), before + 4);
+    for (int i : {1, 3, 5, 7}) EXPECT_EQ(scene->Roots()[objects[i]->GetTransform()->GetSiblingIndex()].get(), objects[i]);
+    // The running list kept its order through the holes.
+    EXPECT_EQ(Without(Without(g_calls, ".FixedUpdate"), ".LateUpdate"), (std::vector<std::string>{"o1.Update", "o3.Update", "o7.Update"}));
+    // A root made now goes after the others.
+    auto* late = GameObject::Create("late");
+    EXPECT_EQ(late->GetTransform()->GetSiblingIndex(), scene->RootCount() - 1);
+}

@@ -131,3 +131,21 @@ TEST(Objects, DestroyingComponentRunsItsHooksOnly) {
     EXPECT_EQ(go->GetComponent<Flagged>(), nullptr);
     EXPECT_NE(go->GetTransform(), nullptr);
 }
+
+TEST(Ref, FaultsNameTheReferencedType) {
+    Testing::HeadlessWorld world;
+    auto message = [](auto&& use) -> std::string {
+        try {
+            use();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(no error)";
+    };
+    Ref<GameObject> never;
+    auto* go = GameObject::Create("Doomed");
+    Ref<GameObject> gone(go);
+    Object::DestroyImmediate(go);
+    EXPECT_EQ(message([&] { (void)never->Name(); }), "This GameObject reference was never given an object.");
+    EXPECT_EQ(message([&] { (void)gone->Name(); }), "This GameObject reference outlived its object: it was destroyed; test the reference before use.");
+}

@@ -109,3 +109,48 @@ TEST(Routine, StartOnInactiveBehaviourIsRefused) {
     EXPECT_TRUE(r->steps.empty());
     EXPECT_TRUE(world.Log().Contains(LogKind::Error, "Coroutine couldn't be started because the game object 'R' is inactive!"));
 }
+
+TEST(Routine, HandlesOfEndedRoutinesNeverReachTheRoutinesThatReuseTheirPlace) {
+    Testing::HeadlessWorld world;
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    int a = 0, b = 0, c = 0;
+    RoutineHandle first = r->StartRoutine(r->Forever(&a));
+    r->StopRoutine(first);
+    RoutineHandle second = r->StartRoutine(r->Forever(&b));  // most likely in the freed place
+    RoutineHandle third = r->StartRoutine(r->Forever(&c));
+    EXPECT_NE(first, second);
+    r->StopRoutine(first);  // stale: must leave the new routine alone
+    EXPECT_FALSE(RoutineScheduler::IsRunning(first));
+    EXPECT_TRUE(RoutineScheduler::IsRunning(second));
+    world.Step(3);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 4);
+    EXPECT_EQ(c, 4);
+    // A routine that stops the routine that started it, while that one waits for it, is safe.
+    std::vector<std::string> log;
+    RoutineHandle outer;
+    auto inner = [&]() -> Routine {
+        log.push_back("inner");
+        r->StopRoutine(outer);
+        co_await NextFrame{};
+        log.push_back("inner again");
+    };
+    outer = r->StartRoutine([&]() -> Routine {
+        co_await NextFrame{};
+        co_await inner();
+        log.push_back("outer after inner");
+    }());
+    world.Step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner", "inner again"}));
+    EXPECT_FALSE(RoutineScheduler::IsRunning(outer));
+    // Disabling the owner stops all of its routines and no one else's.
+    auto* other = GameObject::Create("Other")->AddComponent<Runner>();
+    int d = 0;
+    other->StartRoutine(other->Forever(&d));
+    r->SetEnabled(false);
+    EXPECT_FALSE(RoutineScheduler::IsRunning(second));
+    EXPECT_FALSE(RoutineScheduler::IsRunning(third));
+    world.Step(2);
+    EXPECT_EQ(b, 7);
+    EXPECT_EQ(d, 3);
+}

@@ -37,6 +37,12 @@ public:
     }
 };
 
+/// A plain component exactly the size of a Recorder, so that freeing one and making a Recorder is
+/// likely to reuse its address.
+class RecorderSizedPlain : public Component {
+    char _padding[sizeof(Recorder) - sizeof(Component)] = {};
+};
+
 int Count(const std::vector<std::string>& log, const std::string& entry) { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
 
 }  // namespace
@@ -283,4 +289,19 @@ TEST(ContactEvents, BodyWithoutDetectCollisionsMeetsNothing) {
     // Queries still see it.
     ball->GetComponent<Rigidbody>()->SetPosition({0, 10, 0});
     EXPECT_EQ(Physics::OverlapSphere({0, 10, 0}, 0.1f).size(), 1u);
+}
+
+TEST(ContactEvents, ABehaviourAddedWhereARemovedComponentWasStillHearsContacts) {
+    Testing::HeadlessWorld world;
+    Ground();
+    auto* ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, true);
+    auto* plain = ball->AddComponent<RecorderSizedPlain>();
+    world.Advance(0.2f);  // resting contact: the ball has no receiver, and that is remembered
+    // Swap the last component for a listener: same count, and the allocator will most likely hand
+    // back the address just freed. Whether it does or not, the listener must hear the contact.
+    const void* freed = plain;
+    Object::DestroyImmediate(plain);
+    auto* recorder = ball->AddComponent<Recorder>();
+    world.Advance(0.1f);
+    EXPECT_GT(recorder->collisionStay, 0) << (static_cast<const void*>(recorder) == freed ? "address reused" : "new address");
 }

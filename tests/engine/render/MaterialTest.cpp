@@ -146,9 +146,10 @@ TEST(Material, LoadsFromFileAndNamesFaultsWithFileAndPath) {
         const char* message;
     } faults[] = {
         {"UnknownShader.mat.json", "UnknownShader.mat.json: $.shader: no shader is named 'Nope/Nothing'"},
-        {"BadMember.mat.json", "BadMember.mat.json: $.colour: unknown member"},
-        {"BadColor.mat.json", "BadColor.mat.json: $.colors._FillColor[1]: expected a number"},
-        {"NotJson.mat.json", "NotJson.mat.json: not JSON"},
+        {"BadMember.mat.json", "BadMember.mat.json: $.colour: unknown field \"colour\" of Material"},
+        {"BadColor.mat.json", "BadColor.mat.json: $.colors._FillColor[1]: expected a number, found a string"},
+        {"NotJson.mat.json", "NotJson.mat.json: $: not valid JSON: "},
+        {"Overflow.mat.json", "Overflow.mat.json: $.floats._Glow: not valid JSON: a number out of range"},
     };
     for (const Case& c : faults) {
         try {

@@ -198,16 +198,32 @@ TEST_F(SqliteStoreTest, AFileInUseIsReportedLockedUntilReleased) {
 }
 
 TEST_F(SqliteStoreTest, ReadOnlyAndUnreadableFilesAreReported) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+    // File permissions do not bind the superuser (CI runs as root): the checks then run in a child
+    // process that gives up root for an ordinary user, to whom the store's folder and file belong.
     std::string path = PathOf("perm.db");
     OpenOk(path).reset();
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    std::string error;
-    EXPECT_EQ(SqliteKeyValueStore::Open(path, &error), nullptr);
-    EXPECT_EQ(error, "the file is read-only");
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    EXPECT_EQ(SqliteKeyValueStore::Open(path, &error), nullptr);
-    EXPECT_EQ(error.rfind("the file cannot be opened", 0), 0u) << error;
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0) {
+                const uid_t nobody = 65534;
+                if (chown(_dir.c_str(), nobody, nobody) != 0 || chown(path.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
+                    setuid(nobody) != 0)
+                    _exit(3);
+            }
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+            std::string error;
+            if (SqliteKeyValueStore::Open(path, &error) || error != "the file is read-only") {
+                fprintf(stderr, "read-only file: %s\n", error.c_str());
+                _exit(1);
+            }
+            std::filesystem::permissions(path, std::filesystem::perms::none);
+            if (SqliteKeyValueStore::Open(path, &error) || error.rfind("the file cannot be opened", 0) != 0) {
+                fprintf(stderr, "unreadable file: %s\n", error.c_str());
+                _exit(2);
+            }
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SqliteStoreTest, AnEmptyFileIsAnEmptyStore) {
@@ -232,4 +248,21 @@ TEST_F(SqliteStoreTest, TheRuntimeKeepsItsStoreInTheDataFolderAndClosesItOnQuit)
     auto store = OpenOk(PathOf("store.db"));  // closed on quit, so not locked any more
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetString("GameSaveData", ""), "{}");
+}
+
+TEST(KeyValueStoreNumbers, StoredNumbersReadWholeAndInvariant) {
+    MemoryKeyValueStore store;
+    store.SetFloat("volume", 0.1f);
+    EXPECT_EQ(store.GetString("volume", ""), "0.1");
+    EXPECT_EQ(store.GetFloat("volume"), 0.1f);
+    struct Case {
+        const char* text;
+        float asFloat;
+        int asInt;
+    };
+    for (const Case& c : {Case{"1,5", 1.5f, -1}, Case{"0.5x", -1, -1}, Case{"12abc", -1, -1}, Case{" 7 ", 7, 7}, Case{"", -1, -1}}) {
+        store.SetString("n", c.text);
+        EXPECT_EQ(store.GetFloat("n", -1), c.asFloat) << c.text;
+        EXPECT_EQ(store.GetInt("n", -1), c.asInt) << c.text;
+    }
 }

@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/detail/GlShaders.h"
@@ -114,6 +115,16 @@ void GlRenderer::Release() {
     _meshes.clear();
     if (_vao) glDeleteVertexArrays(1, &_vao);
     _vao = 0;
+    if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
+    if (_skyProgram) glDeleteProgram(_skyProgram);
+    if (_casterProgram) glDeleteProgram(_casterProgram);
+    if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
+    if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
+    if (_noShadowTexture) glDeleteTextures(1, &_noShadowTexture);
+    _skyVao = _skyProgram = _casterProgram = _shadowFbo = _shadowTexture = _noShadowTexture = 0;
+    _skyTried = _casterTried = false;
+    _shadowSize = 0;
+    _currentProgram = 0;
     if (g_active == this) {
         g_active = nullptr;
         Texture2D::releaseGpu = nullptr;
@@ -180,7 +191,35 @@ GlRenderer::Program* GlRenderer::GetProgram(ShaderProgram p) {
     prog.ambient = glGetUniformLocation(id, "u_Ambient");
     prog.fogColor = glGetUniformLocation(id, "u_FogColor");
     prog.fogParams = glGetUniformLocation(id, "u_FogParams");
+    prog.shadowMap = glGetUniformLocation(id, "u_ShadowMap");
+    prog.shadowMatrix = glGetUniformLocation(id, "u_ShadowMatrix");
+    prog.shadowParams = glGetUniformLocation(id, "u_ShadowParams");
     return &prog;
+}
+
+unsigned GlRenderer::LinkProgram(const std::string& vsText, const std::string& fsText, const char* name) {
+    std::string log;
+    unsigned vs = Compile(GL_VERTEX_SHADER, vsText, log);
+    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, fsText, log) : 0;
+    if (!vs || !fs) {
+        Debug::LogError(std::string("Shader '") + name + "' does not compile: " + log);
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    unsigned id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Debug::LogError(std::string("Shader '") + name + "' does not link.");
+        glDeleteProgram(id);
+        return 0;
+    }
+    return id;
 }
 
 int GlRenderer::Location(Program& prog, const ShaderProperty& property) {
@@ -324,8 +363,10 @@ void GlRenderer::BeginCamera(const Camera& camera) {
     GLbitfield clear = 0;
     switch (camera.ClearFlags()) {
         case CameraClearFlags::Skybox: {
-            // No sky boxes in our content: a plain sky colour.
-            glClearColor(0.58f, 0.72f, 0.88f, 1.0f);
+            // No sky boxes in our content: the horizon colour, with the gradient drawn over it
+            // after the opaque items where it is on.
+            const Color& c = RenderSettings::SkyHorizonColor();
+            glClearColor(c.r, c.g, c.b, 1.0f);
             clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
             break;
         }
@@ -387,6 +428,12 @@ void GlRenderer::Draw(const DrawItem& item, const Shader* replacement, RenderSta
             glUniform4f(prog->fogColor, fc.r, fc.g, fc.b, fc.a);
             float mode = RenderSettings::Fog() ? static_cast<float>(RenderSettings::GetFogMode()) : 0.0f;
             glUniform4f(prog->fogParams, mode, RenderSettings::FogDensity(), RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
+        }
+        if (prog->shadowParams >= 0) {
+            const Vector4 sp = _shadowsAllowed ? _shadowParams : Vector4(0);
+            glUniform4f(prog->shadowParams, sp.x, sp.y, sp.z, sp.w);
+            glUniformMatrix4fv(prog->shadowMatrix, 1, GL_FALSE, &_shadowMatrix[0][0]);
+            glUniform1i(prog->shadowMap, ShadowUnit);
         }
     }
     glUniformMatrix4fv(prog->model, 1, GL_FALSE, &item.model[0][0]);
@@ -457,6 +504,7 @@ void GlRenderer::RenderFrame(int width, int height, RenderStats& stats) {
         SetDepthWrite(true);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    RenderShadowMap(cameras, stats);
     for (Camera* camera : cameras) {
         if (camera->PixelRect().width <= 0 || camera->PixelRect().height <= 0) continue;
         ++stats.cameras;
@@ -464,7 +512,17 @@ void GlRenderer::RenderFrame(int width, int height, RenderStats& stats) {
         _items.clear();
         RenderPipeline::Collect(*camera, _items, &stats);
         const Shader* replacement = camera->ReplacementShader();
-        for (const DrawItem& item : _items) Draw(item, replacement, stats);
+        // The sky goes behind the opaque items (only the pixels they left uncovered are shaded)
+        // and before anything that blends over it.
+        bool skyPending = camera->ClearFlags() == CameraClearFlags::Skybox && RenderSettings::DrawsSkyGradient();
+        for (const DrawItem& item : _items) {
+            if (skyPending && item.queue >= RenderQueue::TransparentThreshold) {
+                DrawSky();
+                skyPending = false;
+            }
+            Draw(item, replacement, stats);
+        }
+        if (skyPending) DrawSky();
         camera->PostRender().Invoke();
     }
     DrawOverlay(width, height, stats);
@@ -482,8 +540,213 @@ void GlRenderer::DrawOverlay(int width, int height, RenderStats& stats) {
     _cameraPos = Vector3(0, 0, -1e4f);
     ++_cameraStamp;
     _depthTestAllowed = false;
+    _shadowsAllowed = false;
     for (const DrawItem& item : _items) Draw(item, nullptr, stats);
     _depthTestAllowed = true;
+    _shadowsAllowed = true;
+}
+
+bool GlRenderer::EnsureShadowTarget(int size) {
+    if (!_noShadowTexture) {
+        // Bound where no shadow map is drawn, so the lit programs' shadow sampler always sees a
+        // depth texture: one texel at the far plane, lit everywhere.
+        glGenTextures(1, &_noShadowTexture);
+        glActiveTexture(GL_TEXTURE0 + ShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, _noShadowTexture);
+        const std::uint32_t far = 0xFFFFFFFFu;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (size <= 0) return false;
+    if (_shadowTexture && _shadowSize == size) return true;
+    if (!_shadowTexture) glGenTextures(1, &_shadowTexture);
+    glActiveTexture(GL_TEXTURE0 + ShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    // Linear filtering of a comparing sampler blends four comparisons: the hardware's share of PCF.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    if (!_shadowFbo) glGenFramebuffers(1, &_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Debug::LogWarning("The shadow map cannot be drawn on this device; shadows are off.");
+        glDeleteFramebuffers(1, &_shadowFbo);
+        glDeleteTextures(1, &_shadowTexture);
+        _shadowFbo = _shadowTexture = 0;
+        _shadowSize = -1;
+        return false;
+    }
+    _shadowSize = size;
+    return true;
+}
+
+namespace {
+/// Programs that draw solid surfaces in the world, and so cast shadows.
+bool CastsShadows(ShaderProgram p) {
+    return p == ShaderProgram::Lit || p == ShaderProgram::Unlit || p == ShaderProgram::VertexColor || p == ShaderProgram::Fill ||
+           p == ShaderProgram::Grey;
+}
+
+/// The camera the shadow map is fitted to: the main camera, else the first perspective one.
+const Camera* ShadowCamera(const std::vector<Camera*>& cameras) {
+    Camera* main = Camera::Main();
+    if (main && !main->Orthographic() && std::find(cameras.begin(), cameras.end(), main) != cameras.end()) return main;
+    for (Camera* c : cameras)
+        if (!c->Orthographic() && c->PixelRect().width > 0 && c->PixelRect().height > 0) return c;
+    return nullptr;
+}
+}  // namespace
+
+void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStats& stats) {
+    _shadowParams = Vector4(0);
+    EnsureShadowTarget(0);
+    unsigned bound = _noShadowTexture;
+    Light* sun = Light::Sun();
+    const Camera* camera = RenderSettings::DrawsShadows() && sun ? ShadowCamera(cameras) : nullptr;
+    const int size = RenderSettings::ShadowResolution();
+    if (camera && _shadowSize != -1 && EnsureShadowTarget(size)) {
+        if (!_casterTried) {
+            _casterTried = true;
+            _casterProgram = LinkProgram(GlShadowCasterSource(false), GlShadowCasterSource(true), "ShadowCaster");
+            if (_casterProgram) {
+                _casterModel = glGetUniformLocation(_casterProgram, "u_Model");
+                _casterViewProj = glGetUniformLocation(_casterProgram, "u_LightViewProj");
+            }
+        }
+    }
+    if (camera && _casterProgram && _shadowTexture) {
+        // The slice of the camera's view that gets shadows, wrapped in a sphere so the map's
+        // footprint does not change size as the camera turns.
+        const float nearD = camera->NearClipPlane();
+        const float farD = std::max(std::min(camera->FarClipPlane(), RenderSettings::ShadowDistance()), nearD + 0.01f);
+        const Matrix4x4 slice = glm::perspective(glm::radians(camera->FieldOfView()), camera->Aspect(), nearD, farD);
+        const Matrix4x4 toWorld = glm::inverse(slice * camera->WorldToCameraMatrix());
+        Vector3 corners[8];
+        Vector3 centre(0);
+        for (int i = 0; i < 8; ++i) {
+            Vector4 p = toWorld * Vector4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+            corners[i] = Vector3(p) / p.w;
+            centre += corners[i] * 0.125f;
+        }
+        float radius = 0.0f;
+        for (const Vector3& c : corners) radius = std::max(radius, glm::length(c - centre));
+        radius = std::ceil(radius * 2.0f) * 0.5f;
+
+        const Vector3 dir = VectorMath::SafeNormalize(sun->Direction());
+        const Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+        const Matrix4x4 lightView = glm::lookAt(Vector3(0), dir, up);
+        // Whole texels only, so edges do not crawl as the camera moves.
+        const float texel = 2.0f * radius / float(size);
+        Vector3 lc = Vector3(lightView * Vector4(centre, 1.0f));
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        // Casters up to this far towards the sun beyond the sphere still shade it.
+        const float reach = 60.0f;
+        const float zNear = -lc.z - radius - reach, zFar = -lc.z + radius;
+        const Matrix4x4 lightProj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, zNear, zFar);
+        const Matrix4x4 lightViewProj = lightProj * lightView;
+        const Frustum volume = Frustum::FromMatrix(lightViewProj);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+        glViewport(0, 0, size, size);
+        glDisable(GL_SCISSOR_TEST);
+        SetDepthWrite(true);
+        SetDepthTest(true);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Casters draw both faces (open meshes shade too); the slope-scaled offset keeps faces
+        // turned to the light from shading themselves.
+        SetCull(CullMode::Off, false);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(_casterProgram);
+        _currentProgram = _casterProgram;
+        glUniformMatrix4fv(_casterViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        for (Renderer* r : Renderer::Active()) {
+            GameObject* go = r->GetGameObject();
+            if (!go || !RenderPipeline::InCullingMask(*camera, go->Layer())) continue;
+            if (!r->CastShadows() || dynamic_cast<ParticleSystemRenderer*>(r)) continue;
+            const Mesh* mesh = r->DrawMesh();
+            if (!mesh || mesh->VertexCount() == 0 || !volume.Intersects(r->GetBounds())) continue;
+            bool uniformSet = false;
+            for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+                const Material* material = r->DrawMaterial(sub);
+                const Shader* shader = material ? material->GetShader() : nullptr;
+                if (!shader || !CastsShadows(shader->Program()) || !shader->ZWrite() ||
+                    material->RenderQueueValue() >= RenderQueue::TransparentThreshold)
+                    continue;
+                if (!BindMesh(*mesh)) break;
+                const auto& ranges = mesh->gpu.ranges;
+                if (static_cast<std::size_t>(sub) >= ranges.size() || ranges[sub].second == 0) continue;
+                if (!uniformSet) {
+                    const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
+                    glUniformMatrix4fv(_casterModel, 1, GL_FALSE, &model[0][0]);
+                    uniformSet = true;
+                }
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ranges[sub].second), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(ranges[sub].first) * sizeof(std::uint32_t)));
+                ++stats.drawCalls;
+                ++stats.shadowCasters;
+            }
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        const float depthRange = zFar - zNear;
+        const Matrix4x4 toTexture = glm::translate(Matrix4x4(1.0f), Vector3(0.5f, 0.5f, 0.5f - RenderSettings::ShadowBias() * texel / depthRange)) *
+                                    glm::scale(Matrix4x4(1.0f), Vector3(0.5f));
+        _shadowMatrix = toTexture * lightViewProj;
+        _shadowParams = Vector4(RenderSettings::ShadowStrength(), 1.0f / float(size), RenderSettings::ShadowNormalBias() * texel, farD * 0.8f);
+        bound = _shadowTexture;
+    }
+    glActiveTexture(GL_TEXTURE0 + ShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, bound);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawSky() {
+    if (!_skyTried) {
+        _skyTried = true;
+        _skyProgram = LinkProgram(GlSkySource(false), GlSkySource(true), "Sky");
+        if (_skyProgram) glGenVertexArrays(1, &_skyVao);
+    }
+    if (!_skyProgram) return;
+    glUseProgram(_skyProgram);
+    _currentProgram = _skyProgram;
+    const Matrix4x4 inv = glm::inverse(_proj * _view);
+    glUniformMatrix4fv(glGetUniformLocation(_skyProgram, "u_InvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    auto colour = [&](const char* name, const Color& c) { glUniform3f(glGetUniformLocation(_skyProgram, name), c.r, c.g, c.b); };
+    colour("u_SkyTop", RenderSettings::SkyTopColor());
+    colour("u_SkyHorizon", RenderSettings::SkyHorizonColor());
+    colour("u_SkyGround", RenderSettings::SkyGroundColor());
+    Light* sun = Light::Sun();
+    const Vector3 toSun = sun ? -VectorMath::SafeNormalize(sun->Direction()) : Vector3(0, 1, 0);
+    Color sc = Color::Black();
+    if (sun) sc = Color(sun->GetColor().r * sun->Intensity(), sun->GetColor().g * sun->Intensity(), sun->GetColor().b * sun->Intensity());
+    glUniform3f(glGetUniformLocation(_skyProgram, "u_SunDir"), toSun.x, toSun.y, toSun.z);
+    colour("u_SunColor", sc);
+    SetBlend(BlendMode::Opaque);
+    SetCull(CullMode::Off, false);
+    SetDepthWrite(false);
+    SetDepthTest(true);
+    SetScissor(std::nullopt, _viewport);
+    glBindVertexArray(_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(_vao);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {

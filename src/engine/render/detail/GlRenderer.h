@@ -41,12 +41,19 @@ private:
         bool failed = false;
         int model = -1, view = -1, proj = -1, normalMatrix = -1, cameraPos = -1;
         int lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogParams = -1;
+        int shadowMap = -1, shadowMatrix = -1, shadowParams = -1;
         std::unordered_map<int, int> locations;  // property id -> uniform location
         std::uint64_t cameraStamp = 0;
     };
     Program* GetProgram(ShaderProgram p);
     int Location(Program& prog, const ShaderProperty& property);
     void BeginCamera(const Camera& camera);
+    /// Draws the sun's shadow map for this frame (or turns shadows off for it).
+    void RenderShadowMap(const std::vector<Camera*>& cameras, RenderStats& stats);
+    bool EnsureShadowTarget(int size);
+    /// The sky gradient behind what the camera has drawn so far.
+    void DrawSky();
+    static unsigned LinkProgram(const std::string& vs, const std::string& fs, const char* name);
     void DrawOverlay(int width, int height, RenderStats& stats);
     void Draw(const DrawItem& item, const Shader* replacement, RenderStats& stats);
     bool BindMesh(const Mesh& mesh);
@@ -75,6 +82,20 @@ private:
     /// False while drawing overlays, which ignore depth whatever their items ask.
     bool _depthTestAllowed = true;
     std::vector<DrawItem> _items;
+
+    // Shadows: a depth texture the sun's view is drawn into, sampled by lit programs at a fixed unit.
+    static constexpr int ShadowUnit = 7;
+    unsigned _shadowFbo = 0, _shadowTexture = 0, _noShadowTexture = 0;
+    int _shadowSize = 0;
+    unsigned _casterProgram = 0;
+    int _casterModel = -1, _casterViewProj = -1;
+    bool _casterTried = false;
+    Matrix4x4 _shadowMatrix{1.0f};
+    Vector4 _shadowParams{0, 0, 0, 0};
+    bool _shadowsAllowed = true;
+    // Sky: its own program and an empty vertex array (the triangle comes from the vertex ids).
+    unsigned _skyProgram = 0, _skyVao = 0;
+    bool _skyTried = false;
 };
 
 }  // namespace Engine::detail

@@ -44,6 +44,12 @@ out vec3 v_Normal;
 out vec2 v_Uv;
 out vec4 v_Color;
 out float v_ViewDepth;
+#ifdef LIT
+uniform mat4 u_ShadowMatrix;
+uniform vec4 u_ShadowParams;  // strength (0: no shadows), texel size, normal push (world units), fade start
+uniform vec3 u_LightDir;
+out vec4 v_ShadowPos;
+#endif
 
 void main() {
     vec3 local = a_Position;
@@ -64,6 +70,12 @@ void main() {
 #endif
     v_WorldPos = world.xyz;
     v_Normal = normalize(u_NormalMatrix * a_Normal);
+#ifdef LIT
+    // Looked up a little off the surface, more so where the light grazes it, so a lit face never
+    // shades itself.
+    float grazing = 1.0 - abs(dot(v_Normal, normalize(u_LightDir)));
+    v_ShadowPos = u_ShadowMatrix * vec4(world.xyz + v_Normal * (u_ShadowParams.z * (0.25 + grazing)), 1.0);
+#endif
 #ifdef TILING
     v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
 #else
@@ -94,6 +106,30 @@ uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
 uniform vec4 _EmissionColor;
+uniform highp sampler2DShadow u_ShadowMap;
+uniform vec4 u_ShadowParams;
+in vec4 v_ShadowPos;
+
+// How much sun reaches the point: 1 lit .. 0 in full shadow. One filtered lookup compares a 2x2
+// block; only where that finds an edge do four more lookups a texel apart widen it into a soft
+// penumbra (most of the screen is wholly lit or wholly shaded and skips them).
+float SunVisibility() {
+    if (u_ShadowParams.x <= 0.0) return 1.0;
+    vec3 p = v_ShadowPos.xyz;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = texture(u_ShadowMap, p);
+    if (lit > 0.001 && lit < 0.999) {
+        float t = u_ShadowParams.y * 1.5;
+        lit += texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), p.z));
+        lit += texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), p.z));
+        lit += texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), p.z));
+        lit += texture(u_ShadowMap, vec3(p.xy + vec2(t, t), p.z));
+        lit *= 0.2;
+    }
+    // Fade out towards the end of the shadow distance instead of stopping at a line.
+    float fade = clamp((v_ViewDepth - u_ShadowParams.w) / max(u_ShadowParams.w * 0.25, 1e-3), 0.0, 1.0);
+    return mix(1.0, lit, u_ShadowParams.x * (1.0 - fade));
+}
 #endif
 #if defined(LIT) || defined(UI3D)
 uniform float _LerpValue;
@@ -132,6 +168,7 @@ void main() {
     vec3 n = normalize(v_Normal);
 #ifdef LIT
     float diffuse = max(dot(n, -normalize(u_LightDir)), 0.0);
+    if (diffuse > 0.0) diffuse *= SunVisibility();
     color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb;
 #endif
 #ifdef UI3D
@@ -180,7 +217,58 @@ void main() {
 }
 )GLSL";
 
+const char* ShadowCasterVertex = R"GLSL(#version 300 es
+layout(location = 0) in vec3 a_Position;
+uniform mat4 u_Model;
+uniform mat4 u_LightViewProj;
+void main() { gl_Position = u_LightViewProj * (u_Model * vec4(a_Position, 1.0)); }
+)GLSL";
+
+const char* ShadowCasterFragment = R"GLSL(#version 300 es
+precision mediump float;
+void main() {}
+)GLSL";
+
+const char* SkyVertex = R"GLSL(#version 300 es
+// One triangle covering the screen, at the far plane: depth testing keeps it behind everything.
+// The far plane's points are linear in screen position, so the view ray interpolates exactly.
+uniform mat4 u_InvViewProj;
+uniform vec3 u_CameraPos;
+out vec3 v_Ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = u_InvViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = u_InvViewProj * vec4(p, -1.0, 1.0);
+    v_Ray = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)GLSL";
+
+const char* SkyFragment = R"GLSL(#version 300 es
+precision mediump float;
+in highp vec3 v_Ray;
+out vec4 o_Color;
+uniform vec3 u_SkyTop;
+uniform vec3 u_SkyHorizon;
+uniform vec3 u_SkyGround;
+uniform vec3 u_SunDir;    // towards the sun
+uniform vec3 u_SunColor;
+void main() {
+    vec3 dir = normalize(v_Ray);
+    float h = dir.y;
+    vec3 c = h >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, sqrt(h)) : mix(u_SkyHorizon, u_SkyGround, min(-h * 4.0, 1.0));
+    // A glow around the sun: squared four times is the 16th power.
+    float sun = max(dot(dir, u_SunDir), 0.0);
+    float s2 = sun * sun, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+    c += u_SunColor * (s16 * s16 * 0.45 + s4 * s2 * 0.08) * step(-0.02, h);
+    o_Color = vec4(c, 1.0);
+}
+)GLSL";
+
 }  // namespace
+
+std::string GlShadowCasterSource(bool fragment) { return fragment ? ShadowCasterFragment : ShadowCasterVertex; }
+std::string GlSkySource(bool fragment) { return fragment ? SkyFragment : SkyVertex; }
 
 std::string GlShaderSource(ShaderProgram program, bool fragment) {
     std::string s = "#version 300 es\n";

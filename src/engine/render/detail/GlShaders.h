@@ -8,5 +8,9 @@ namespace Engine::detail {
 
 /// The vertex or fragment source of a built-in program.
 std::string GlShaderSource(ShaderProgram program, bool fragment);
+/// The depth-only program that draws shadow casters into the shadow map.
+std::string GlShadowCasterSource(bool fragment);
+/// The sky gradient, drawn as one screen-covering triangle at the far plane.
+std::string GlSkySource(bool fragment);
 
 }  // namespace Engine::detail
