@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -177,7 +179,8 @@ TEST(AudioClip, GameClipsLoadAsShortMonoClips) {
         EXPECT_EQ(clip->Channels(), 1);
         EXPECT_EQ(clip->Frequency(), 22050);
         EXPECT_GT(clip->Length(), 0.02f);
-        EXPECT_LT(clip->Length(), 8.0f);
+        // Effects are short; the music loops are eight bars.
+        EXPECT_LT(clip->Length(), std::string_view(name).starts_with("Audio/Music") ? 30.0f : 8.0f);
         float peak = 0;
         for (float s : clip->Data()) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.05f);
