@@ -37,7 +37,12 @@ bool FindDisplay(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev" || driver == "KMSDRM") {
-        why = driver.empty() ? "no video driver started" : "only SDL's " + driver + " driver started";
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wayland || !*wayland))
+            why = "DISPLAY and WAYLAND_DISPLAY are not set";
+        else
+            why = std::string("nothing answered at ") + (x && *x ? "DISPLAY=" + std::string(x) : "WAYLAND_DISPLAY=" + std::string(wayland));
         return false;
     }
     setenv("SDL_VIDEODRIVER", driver.c_str(), 0);
