@@ -120,12 +120,12 @@ TEST(LevelLoop, FirstLaunchLoadsLevelOneAfterTheSplash) {
     EXPECT_EQ(Loop::LocationName(), "Forest");
     EXPECT_GE(Time::UnscaledElapsed(), 1.2);
     EXPECT_EQ(SceneManager::GetActiveScene(), Loop::State().CurrentGameplayScene());
-    // The splash is hidden before the location starts loading.
+    // The launch (after the splash has gone) comes before the location starts loading.
     auto entries = loop.world.Log().Entries(LogKind::Log);
     auto at = [&](std::string_view part) {
         return std::find_if(entries.begin(), entries.end(), [&](const LogEntry& e) { return e.text.find(part) != std::string::npos; }) - entries.begin();
     };
-    EXPECT_LT(at("Splash hidden."), at("Next level: 1 at Forest."));
+    EXPECT_LT(at("Launched."), at("Next level: 1 at Forest."));
     EXPECT_LT(at("Next level: 1 at Forest."), at("Level 1 loaded: location Forest, projectile Glow."));
     // The fixture locations place no projectile spawn point (the projectile has tests of its own):
     // that is the only error.
