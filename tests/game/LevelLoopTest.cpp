@@ -21,6 +21,8 @@
 #include "game/GameSettings.h"
 #include "game/GameState.h"
 #include "game/ILevelParts.h"
+#include "gameplay/IProjectile.h"
+#include "engine/core/Transform.h"
 #include "screens/GameHUDManager.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/ResultScreen.h"
@@ -382,4 +384,18 @@ TEST(LevelLoop, ARestartedProcessContinuesAtTheSavedLevel) {
         EXPECT_EQ(Loop::Save().LevelIndex(), 1);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(LevelLoop, TheStandInFirstLocationIsWonByFlyingStraightThroughItsTwoTargets) {
+    // The real first scene and the game's own first location, with the real projectile.
+    Engine::Testing::HeadlessWorld world;
+    world.LoadScene("Main");
+    ASSERT_TRUE(world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() != nullptr; }, 200));
+    EXPECT_EQ(Loop::LocationName(), "Level_Strike1");
+    ASSERT_NE(Loop::Session()->Projectile(), nullptr);
+    NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>()->Play();
+    ASSERT_TRUE(world.StepUntil([] { return Loop::Session()->Completed(); }, 1200));
+    EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quest target hit: 'r1' (1 of 2)."));
+    EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quest target hit: 'dummy' (2 of 2)."));
+    EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Session completed: win."));
 }
