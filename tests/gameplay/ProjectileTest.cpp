@@ -343,3 +343,32 @@ TEST(Projectile, CameraActionTurnsTheRigTowardsTheAgent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Projectile, FinishingActionsTumbleOrDischargeAndReportOnce) {
+    for (ProjectileUsingAction action : {ProjectileUsingAction::Default, ProjectileUsingAction::Charge}) {
+        GameplayWorld w;
+        auto* p = dynamic_cast<Projectile*>(w.Spawn(ProjectileType::Hairdryer));
+        ASSERT_NE(p, nullptr);
+        const Vector3 at = p->GetTransform()->Position() + Vector3(0, 0, 1);
+        p->Use(action, at);
+        p->Use(action, at);
+        p->Kill(at);
+        EXPECT_EQ(w.session.completions, 1);
+        EXPECT_TRUE(w.session.lastWin);
+        int electricity = 0, death = 0;
+        for (auto* fx : FindObjectsOfType<CustomVfx>()) {
+            electricity += fx->Type() == CustomVfxType::FxElectricityInWater;
+            death += fx->Type() == CustomVfxType::FxDeath;
+        }
+        const bool charge = action == ProjectileUsingAction::Charge;
+        EXPECT_EQ(electricity, charge ? 2 : 0);
+        // The tumble lets the body go (and the later Kill tumbles again): gravity on, rotation free.
+        EXPECT_EQ(p->Body()->UseGravity(), !charge || death > 0);
+        w.world.Advance(1.5f);  // a hop up and back down to the ground
+        EXPECT_LT(p->GetTransform()->Position().y, 1.0f);
+    }
+}
+
+}  // namespace
