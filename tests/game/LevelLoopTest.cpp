@@ -27,6 +27,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/ResultScreen.h"
 #include "targets/IProjectileTarget.h"
+#include "ui/ProgressBar.h"
 #include "ui/UIScreenLayout.h"
 
 using namespace Engine;
@@ -297,6 +298,15 @@ TEST(LevelLoop, ALevelWithoutMarkedTargetsPlaysForOneRandomTarget) {
     Loop loop({At(GameplayLocationType::Level_Strike2)});
     loop.Boot();
     loop.Play();
+    // The in-level progress bar starts hidden and shows when something reports progress.
+    auto bars = FindObjectsOfType<NimbusTools::ProgressBar>(true);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_FALSE(bars[0]->GetGameObject()->ActiveSelf());
+    Loop::Session()->ShowProgress(0.5f);
+    EXPECT_TRUE(bars[0]->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(bars[0]->Value(), 0.5f);
+    Loop::Session()->HideProgress();
+    EXPECT_FALSE(bars[0]->GetGameObject()->ActiveSelf());
     ASSERT_EQ(Loop::Quest().size(), 1u);
     EXPECT_TRUE(Loop::Quest()[0]->IsPriorityTarget());
     Loop::Hit(Loop::Quest()[0]);
