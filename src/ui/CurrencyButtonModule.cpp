@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/NimbusGameSaveData.h"
 #include "ui/HudManager.h"

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace NimbusTools {

@@ -22,6 +22,11 @@ public:
     /// The number shown now.
     int Value() const { return _value ? _value->Value() : 0; }
 
+    /// The icon and the number (normally set in the scene).
+    void SetParts(Engine::Image* icon, UiIntTextValue* value) {
+        _icon = Engine::Ref<Engine::Image>(icon);
+        _value = Engine::Ref<UiIntTextValue>(value);
+    }
     /// Shows the currency's icon and `value` at once.
     void Init(const ICurrency& currency, int value);
     /// `duration` not above zero sets the value at once (a running count goes on); otherwise

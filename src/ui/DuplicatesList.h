@@ -22,6 +22,8 @@ public:
     int Count() const { return static_cast<int>(_items.size()); }
     auto begin() const { return _items.begin(); }
     auto end() const { return _items.end(); }
+    /// The items, the template first (normally set in the scene).
+    void SetItems(std::vector<Engine::Ref<T>> items) { _items = std::move(items); }
 
     /// Makes the list `total` items long and calls `initItemFunc(item, index)` on each (the
     /// template, index 0, first, or last with `isFirstItemProcessedLast`). The template survives:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"

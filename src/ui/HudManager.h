@@ -35,6 +35,12 @@ public:
     /// Counter `idx`; throws IndexOutOfRangeException outside the list.
     CurrencyControl* GetCurrencyControl(int idx) const;
     int CurrencyCount() const { return static_cast<int>(_currencyControls.size()); }
+    /// The currencies and their counters, paired by index (normally set in the scene).
+    void SetCurrencies(std::vector<Engine::Ref<CurrencyDefinition>> definitions, std::vector<Engine::Ref<CurrencyControl>> controls) {
+        _currencyDefinitions = std::move(definitions);
+        _currencyControls = std::move(controls);
+    }
+    void SetShadow(UIShadow* shadow) { _shadow = Engine::Ref<UIShadow>(shadow); }
 
     /// Fades the transit shadow in after `delay`; `callback` runs 0.2 s after it is dark.
     void ShowTransitShadow(std::function<void()> callback = {}, float delay = 0);

@@ -1,5 +1,6 @@
 #include "ui/NimbusButton.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "ui/UiServices.h"

@@ -1,5 +1,6 @@
 #include "ui/NimbusButtonModule.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "host/Singletons.h"

@@ -1,5 +1,6 @@
 #include "ui/NimbusToggle.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "ui/UiServices.h"
@@ -8,7 +9,7 @@ namespace NimbusTools {
 
 void NimbusToggle::Fields(Engine::FieldVisitor& v) {
     Engine::Toggle::Fields(v);
-    v("_group", _group);
+    v("_canvasGroup", _canvasGroup);
     v("_switch", _switch);
     v("_back", _back);
     v("_customSfx", _customSfx);
@@ -20,7 +21,7 @@ void NimbusToggle::Fields(Engine::FieldVisitor& v) {
 
 void NimbusToggle::Awake() {
     Engine::Toggle::Awake();
-    if (!_group) _group = Engine::Ref<Engine::CanvasGroup>(GetComponent<Engine::CanvasGroup>());
+    if (!_canvasGroup) _canvasGroup = Engine::Ref<Engine::CanvasGroup>(GetComponent<Engine::CanvasGroup>());
     SetTransition(Engine::Transition::None);
     SetToggleTransition(Engine::ToggleTransition::None);
     _changedToken = OnValueChanged().Subscribe([this](bool value) { OnValueChangedHandler(value); });
@@ -34,7 +35,7 @@ void NimbusToggle::OnDestroy() {
 }
 
 void NimbusToggle::Reset() {
-    _group = Engine::Ref<Engine::CanvasGroup>(GetComponent<Engine::CanvasGroup>());
+    _canvasGroup = Engine::Ref<Engine::CanvasGroup>(GetComponent<Engine::CanvasGroup>());
 }
 
 void NimbusToggle::InitWith(bool value) {

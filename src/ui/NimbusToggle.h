@@ -21,14 +21,23 @@ public:
     static constexpr float SwitchingTime = 0.4f;
 
     /// The group's alpha; 0 (and writes ignored) without a group.
-    float Alpha() const override { return _group ? _group->Alpha() : 0.0f; }
+    float Alpha() const override { return _canvasGroup ? _canvasGroup->Alpha() : 0.0f; }
     void SetAlpha(float alpha) override {
-        if (_group) _group->SetAlpha(alpha);
+        if (_canvasGroup) _canvasGroup->SetAlpha(alpha);
     }
     Engine::Transform* UiTransform() const override { return GetTransform(); }
 
     /// Sets the value (raising a change when it differs) and shows it at once, without a sound.
     void InitWith(bool value);
+
+    /// The knob that slides and the back that changes colour (normally set in the scene).
+    void SetGraphics(Engine::Graphic* knob, Engine::Graphic* back) {
+        _switch = Engine::Ref<Engine::Graphic>(knob);
+        _back = Engine::Ref<Engine::Graphic>(back);
+    }
+    /// The knob's local positions when on and off.
+    void SetPositions(const Engine::Vector3& on, const Engine::Vector3& off) { _onPosition = on, _offPosition = off; }
+    void SetColors(const Engine::Color& on, const Engine::Color& off) { _onColor = on, _offColor = off; }
 
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;
@@ -39,7 +48,7 @@ protected:
     virtual void OnValueChangedHandler(bool value);
 
 private:
-    Engine::Ref<Engine::CanvasGroup> _group;
+    Engine::Ref<Engine::CanvasGroup> _canvasGroup;
     Engine::Ref<Engine::Graphic> _switch;
     Engine::Ref<Engine::Graphic> _back;
     Engine::Ref<Engine::AudioClip> _customSfx;

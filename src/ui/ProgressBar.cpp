@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace NimbusTools {

@@ -17,6 +17,12 @@ public:
     }
     Engine::Transform* UiTransform() const override { return GetTransform(); }
 
+    /// The optional parts (normally set in the scene).
+    void SetParts(Engine::CanvasGroup* group, Engine::Image* fill, Engine::Text* text) {
+        _group = Engine::Ref<Engine::CanvasGroup>(group);
+        _fill = Engine::Ref<Engine::Image>(fill);
+        _text = Engine::Ref<Engine::Text>(text);
+    }
     virtual float Value() const { return _value; }
     /// Clamped to [0, 1]; updates the fill and the label.
     virtual void SetValue(float value);

@@ -73,6 +73,11 @@ public:
     void SetSelectedIdx(int idx);
     int TabCount() const { return static_cast<int>(_tabs.size()); }
     TabButton* Tab(int idx) const;
+    /// The tabs and pages (normally set in the scene; paired when the control is created).
+    void SetTabsAndPages(std::vector<Engine::Ref<TabButton>> tabs, std::vector<Engine::Ref<TabPage>> pages) {
+        _tabs = std::move(tabs);
+        _pages = std::move(pages);
+    }
     TabPage* Page(int idx) const;
 
     Engine::Event<int> SelectionChanged;

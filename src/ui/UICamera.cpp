@@ -1,5 +1,6 @@
 #include "ui/UICamera.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TypeRegistry.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "services/UserInputService.h"
 

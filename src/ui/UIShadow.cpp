@@ -1,5 +1,6 @@
 #include "ui/UIShadow.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 

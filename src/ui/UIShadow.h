@@ -27,6 +27,8 @@ public:
     void Hide(std::function<void()> callback = {}, float preDelay = 0, float postDelay = 0);
 
     Engine::Image* ShadowImage() const { return _shadow.Get(); }
+    /// The image to fade (normally set in the scene); its material is copied when the shadow wakes.
+    void SetShadowImage(Engine::Image* image) { _shadow = Engine::Ref<Engine::Image>(image); }
     /// The darkness now (0 without an image).
     float CurrentFade() const;
 

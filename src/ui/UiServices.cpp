@@ -1,8 +1,11 @@
 #include "ui/UiServices.h"
 
+#include "engine/core/GameObject.h"
 #include "host/ServiceSingleton.h"
+#include "services/AudioLibrary.h"
 #include "services/IAudioService.h"
 #include "services/IHapticService.h"
+#include "services/SoundDirector.h"
 
 namespace NimbusTools {
 
@@ -10,15 +13,24 @@ IAudioService* UiServices::Audio() { return Arbor::Ioc::ServiceNullableSingleton
 IHapticService* UiServices::Haptics() { return Arbor::Ioc::ServiceNullableSingleton<IHapticService>::Instance(); }
 
 void UiServices::PlayButtonClick(Engine::AudioClip* clip) {
-    if (IAudioService* audio = Audio(); audio && clip) audio->PlaySfx(clip);
+    IAudioService* audio = Audio();
+    if (!audio) return;
+    if (!clip)
+        if (AudioLibrary* library = AudioLibrary::Instance()) clip = library->DefaultButtonClick();
+    if (clip) audio->PlaySfx(clip);
 }
 
 void UiServices::PlayToggleClick(Engine::AudioClip* clip) {
-    if (IAudioService* audio = Audio(); audio && clip) audio->PlaySfx(clip);
+    IAudioService* audio = Audio();
+    if (!audio) return;
+    if (!clip)
+        if (AudioLibrary* library = AudioLibrary::Instance()) clip = library->DefaultToggleClick();
+    if (clip) audio->PlaySfx(clip);
 }
 
 void UiServices::PlayScreenSfx(Engine::AudioClip* clip) {
-    if (IAudioService* audio = Audio(); audio && clip) audio->PlaySfx(clip);
+    if (!clip) return;
+    if (SoundDirector* director = SoundDirector::Instance()) director->PlaySfx(clip, SoundDirector::DuckType::MusicOnly);
 }
 
 void UiServices::Feedback(HapticFeedbackType type) {

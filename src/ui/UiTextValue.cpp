@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 

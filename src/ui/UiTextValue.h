@@ -15,6 +15,7 @@ template <class T>
 class UiTextValue : public Engine::Behaviour {
 public:
     Engine::Text* Text() const { return _text.Get(); }
+    void SetText(Engine::Text* text) { _text = Engine::Ref<Engine::Text>(text); }
     const std::string& Prefix() const { return _prefix; }
     void SetPrefix(std::string prefix) { _prefix = std::move(prefix); }
     const std::string& Postfix() const { return _postfix; }

@@ -6,6 +6,7 @@ namespace Engine {
 namespace {
 struct TimeState {
     float delta = 0, unscaledDelta = 0, fixedDelta = 0.02f, scale = 1, maxDelta = 1.0f / 3.0f;
+    int maxFixedSteps = 4;
     double elapsed = 0, unscaledElapsed = 0, fixedTime = 0, realtime = 0;
     std::int64_t frame = 0;
     bool inFixed = false;
@@ -29,6 +30,8 @@ std::int64_t Time::FrameCount() { return S().frame; }
 double Time::RealtimeSinceStartup() { return S().realtime; }
 float Time::MaximumDeltaTime() { return S().maxDelta; }
 void Time::SetMaximumDeltaTime(float seconds) { S().maxDelta = std::max(seconds, 0.001f); }
+int Time::MaximumFixedStepsPerFrame() { return S().maxFixedSteps; }
+void Time::SetMaximumFixedStepsPerFrame(int steps) { S().maxFixedSteps = std::max(steps, 1); }
 bool Time::InFixedStep() { return S().inFixed; }
 
 void Time::BeginFrame(float unscaledDelta) {

@@ -23,9 +23,14 @@ public:
     static std::int64_t FrameCount();
     /// Real seconds since start-up (wall clock in the window, simulated when headless).
     static double RealtimeSinceStartup();
-    /// The most real time one frame may catch up in fixed steps.
+    /// The most real time one frame may count (longer frames count as this long).
     static float MaximumDeltaTime();
     static void SetMaximumDeltaTime(float seconds);
+    /// The most fixed steps one frame runs at time scale 1 (4 unless changed; at a faster time scale
+    /// proportionally more). After a stall the fixed clock falls behind instead of catching up, so
+    /// one slow frame does not make the next ones slow too.
+    static int MaximumFixedStepsPerFrame();
+    static void SetMaximumFixedStepsPerFrame(int steps);
     static bool InFixedStep();
 
     // ---- engine internals (the loop) ----

@@ -29,10 +29,18 @@ TEST(Runtime, FixedStepsFollowScaledTimeAndAreCappedPerFrame) {
     EXPECT_NEAR(c->fixed, 10, 1);
     c->fixed = 0;
     Time::SetTimeScale(1.0f);
-    // One huge frame catches up at most the maximum delta time, not the whole gap.
+    // One huge frame runs a few steps, not the whole gap, and the fixed clock falls behind: the
+    // frames after it run at the usual pace instead of catching up.
     world.GetRuntime().RunFrame(10.0f);
-    EXPECT_LE(c->fixed, 17);
-    EXPECT_GE(c->fixed, 15);
+    EXPECT_EQ(c->fixed, Time::MaximumFixedStepsPerFrame());
+    c->fixed = 0;
+    world.Step(6);  // 0.1 s
+    EXPECT_NEAR(c->fixed, 5, 1);
+    // A slow device (20 fps, three steps a frame) at double speed still keeps pace.
+    c->fixed = 0;
+    Time::SetTimeScale(2.0f);
+    for (int i = 0; i < 20; ++i) world.GetRuntime().RunFrame(0.05f);
+    EXPECT_NEAR(c->fixed, 100, 1);
 }
 
 TEST(Runtime, UnusableStoreFileFallsBackToMemoryWithWarning) {

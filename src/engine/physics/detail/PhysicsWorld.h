@@ -89,12 +89,10 @@ struct ColliderState {
     // Polled every step.
     int layer = 0;
     std::size_t chainHash = 0;
-    // Whether the collider's object or its body's object has behaviours to tell about contacts,
-    // remembered against the shape of their component lists.
-    /// What the receiver list was last built from: the component-list versions of the collider's
-    /// object and of its body's object (0 when the body is on the same object).
+    /// The behaviours on the collider's object and its body's object that hear its contacts, and
+    /// the component-list versions of those objects they were gathered at (0: no body object).
+    std::vector<Ref<Behaviour>> receivers;
     std::uint64_t receiverVersion = 0, receiverBodyVersion = 0;
-    bool hasReceivers = true;
 };
 
 struct BodyState {
@@ -317,6 +315,14 @@ private:
     std::vector<PreviousPair> _previous;
     std::vector<PreviousPair> _nextPrevious;
     std::vector<Ref<Behaviour>> _receivers;
+    struct PendingEvent {
+        EventKind kind;
+        bool trigger;
+        Ref<Collider> a, b;
+        int record;
+    };
+    std::vector<PendingEvent> _events;
+    Collision _collision;
     std::vector<Collider*> _sweptTriggers;
     Collision _scratchCollision;
 };
