@@ -609,7 +609,7 @@ void GlRenderer::DrawList(std::vector<DrawItem>& items, const Shader* replacemen
         _itemRank.resize(static_cast<std::size_t>(opaqueEnd - items.begin()));
         for (std::size_t i = 0; i < _itemRank.size(); ++i) {
             const DrawItem& it = items[i];
-            const GroupKey key{it.material, it.mesh, it.submesh, it.queue};
+            const GroupKey key{it.material, it.mesh, it.submesh, it.queue, glm::determinant(glm::mat3(it.model)) < 0};
             // Few groups per camera: a linear search beats hashing and allocates nothing.
             std::size_t rank = 0;
             while (rank < _groups.size() && !(_groups[rank] == key)) ++rank;

@@ -93,6 +93,7 @@ private:
         const void* material;
         const void* mesh;
         int submesh, queue;
+        bool mirrored;
         bool operator==(const GroupKey&) const = default;
     };
     std::vector<GroupKey> _groups;
