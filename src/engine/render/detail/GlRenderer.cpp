@@ -890,7 +890,7 @@ void GlRenderer::DrawSky() {
     SetDepthTest(true);
     SetScissor(std::nullopt, _viewport);
     glBindVertexArray(_skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 12 * 48 * 6);  // the sky program's grid of cells
     glBindVertexArray(_vao);
 }
 

@@ -246,39 +246,42 @@ void main() {}
 )GLSL";
 
 const char* SkyVertex = R"GLSL(#version 300 es
-// One triangle covering the screen, at the far plane: depth testing keeps it behind everything.
-// The far plane's points are linear in screen position, so the view ray interpolates exactly.
+// A grid covering the screen at the far plane (depth testing keeps it behind everything), its
+// colours worked out per vertex: the gradient changes slowly across the screen, and a software
+// rasteriser then only blends colours per pixel.
+const int Columns = 12;
+const int Rows = 48;
 uniform mat4 u_InvViewProj;
-uniform vec3 u_CameraPos;
-out vec3 v_Ray;
+uniform vec3 u_SkyTop;
+uniform vec3 u_SkyHorizon;
+uniform vec3 u_SkyGround;
+uniform vec3 u_SunDir;    // towards the sun
+uniform vec3 u_SunColor;
+out vec3 v_Color;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+    ivec2 c = ivec2(cell - (cell / Columns) * Columns, cell / Columns);
+    // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    ivec2 d = corner == 0 || corner == 3 ? ivec2(0, 0) : corner == 1 ? ivec2(1, 0) : corner == 5 ? ivec2(0, 1) : ivec2(1, 1);
+    vec2 p = vec2(c + d) / vec2(Columns, Rows) * 2.0 - 1.0;
     vec4 far = u_InvViewProj * vec4(p, 1.0, 1.0);
     vec4 near = u_InvViewProj * vec4(p, -1.0, 1.0);
-    v_Ray = far.xyz / far.w - near.xyz / near.w;
+    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    float h = dir.y;
+    vec3 col = h >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, sqrt(h)) : mix(u_SkyHorizon, u_SkyGround, min(-h * 4.0, 1.0));
+    // A glow around the sun.
+    float sun = max(dot(dir, u_SunDir), 0.0);
+    col += u_SunColor * (pow(sun, 32.0) * 0.45 + pow(sun, 6.0) * 0.08) * step(-0.02, h);
+    v_Color = col;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )GLSL";
 
 const char* SkyFragment = R"GLSL(#version 300 es
 precision mediump float;
-in highp vec3 v_Ray;
+in vec3 v_Color;
 out vec4 o_Color;
-uniform vec3 u_SkyTop;
-uniform vec3 u_SkyHorizon;
-uniform vec3 u_SkyGround;
-uniform vec3 u_SunDir;    // towards the sun
-uniform vec3 u_SunColor;
-void main() {
-    vec3 dir = normalize(v_Ray);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, sqrt(h)) : mix(u_SkyHorizon, u_SkyGround, min(-h * 4.0, 1.0));
-    // A glow around the sun: squared four times is the 16th power.
-    float sun = max(dot(dir, u_SunDir), 0.0);
-    float s2 = sun * sun, s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
-    c += u_SunColor * (s16 * s16 * 0.45 + s4 * s2 * 0.08) * step(-0.02, h);
-    o_Color = vec4(c, 1.0);
-}
+void main() { o_Color = vec4(v_Color, 1.0); }
 )GLSL";
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace Engine::detail {
 std::string GlShaderSource(ShaderProgram program, bool fragment, bool instanced = false);
 /// The depth-only program that draws shadow casters into the shadow map.
 std::string GlShadowCasterSource(bool fragment);
-/// The sky gradient, drawn as one screen-covering triangle at the far plane.
+/// The sky gradient, drawn as a screen-covering grid at the far plane (12 x 48 cells).
 std::string GlSkySource(bool fragment);
 
 }  // namespace Engine::detail
