@@ -15,6 +15,7 @@
 #include "engine/publisher/QuilletAnalytics.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/testing/ImageComparison.h"
 #include "game/AnalyticsHelper.h"
 #include "game/GameSaveData.h"
 #include "game/GameSessionState.h"
@@ -408,4 +409,19 @@ TEST(LevelLoop, TheStandInFirstLocationIsWonByFlyingStraightThroughItsTwoTargets
     EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quest target hit: 'r1' (1 of 2)."));
     EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quest target hit: 'dummy' (2 of 2)."));
     EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Session completed: win."));
+}
+
+TEST(LevelLoop, PicturesOfPlayAndResult) {
+    // Drawn offscreen into the build folder (level_loop_play.png, level_loop_result.png) for a look.
+    Loop loop({At(GameplayLocationType::Forest, {"a", "b", "c"})}, Engine::Testing::OffscreenOptions(540, 960));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
+    loop.Boot();
+    loop.Play();
+    Loop::Hit(Loop::Quest()[0]);
+    loop.world.Advance(0.5f);
+    EXPECT_TRUE(RenderModule::Current()->Screenshot("level_loop_play.png"));
+    for (IProjectileTarget* t : Loop::Quest()) Loop::Hit(t);
+    ASSERT_NE(loop.WaitForResult(), nullptr);
+    loop.world.Advance(0.5f);
+    EXPECT_TRUE(RenderModule::Current()->Screenshot("level_loop_result.png"));
 }
