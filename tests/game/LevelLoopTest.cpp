@@ -28,6 +28,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/ResultScreen.h"
 #include "targets/IProjectileTarget.h"
+#include "services/NimbusToolsPlugin.h"
 #include "ui/ProgressBar.h"
 #include "ui/UIScreenLayout.h"
 
@@ -424,4 +425,38 @@ TEST(LevelLoop, PicturesOfPlayAndResult) {
     ASSERT_NE(loop.WaitForResult(), nullptr);
     loop.world.Advance(0.5f);
     EXPECT_TRUE(RenderModule::Current()->Screenshot("level_loop_result.png"));
+}
+
+TEST(LevelLoop, DevelopmentKeysDriveTheBoxesAndTheResult) {
+    Loop loop({At(GameplayLocationType::Forest, {"a", "b", "c"}), At(GameplayLocationType::Level_Strike2)});
+    loop.Boot();
+    CheckBoxHandler* boxes = GameHUDManager::Instance()->CheckBoxes();
+    loop.world.TapKey(KeyCode::R);  // the boxes of the level
+    loop.world.Step();
+    ASSERT_EQ(boxes->Boxes().size(), 3u);
+    loop.world.TapKey(KeyCode::T);
+    loop.world.Step();
+    EXPECT_EQ(boxes->Boxes()[0]->State(), CheckBoxState::Success);
+    EXPECT_EQ(boxes->Boxes()[1]->State(), CheckBoxState::Active);
+    loop.world.TapKey(KeyCode::E);
+    loop.world.Advance(0.6f);
+    for (auto& box : boxes->Boxes()) EXPECT_NEAR(box->GetTransform()->LocalScale().x, 0.0f, 1e-3f);
+    loop.world.TapKey(KeyCode::L);  // straight to the result, without a level report
+    ResultScreen* result = loop.WaitForResult(10);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->Shown().IsWin);
+    EXPECT_TRUE(QuilletAnalytics::EventsNamed("level_fail").empty());
+    loop.world.TapKey(KeyCode::W);  // one result at a time
+    loop.world.Step(3);
+    EXPECT_EQ(FindObjectsOfType<ResultScreen>(true).size(), 1u);
+}
+
+TEST(LevelLoop, InterstitialsWaitForTheRateAppPrompt) {
+    Engine::Testing::HeadlessWorld world;
+    NimbusTools::NimbusToolsConfig config = NimbusTools::NimbusToolsConfig::CreateDefault();
+    GameState::ConfigureNimbusTools(config);
+    ASSERT_NE(config.AdsService.InterstitialFilter, nullptr);
+    EXPECT_FALSE(config.AdsService.InterstitialFilter->IsInterstitialAllowed("ad_interstitial_result"));
+    GameSaveData::Instance()->SetIsRateAppShown(true);
+    EXPECT_TRUE(config.AdsService.InterstitialFilter->IsInterstitialAllowed("ad_interstitial_result"));
 }
