@@ -29,6 +29,7 @@
 #include "screens/ResultScreen.h"
 #include "targets/IProjectileTarget.h"
 #include "services/NimbusToolsPlugin.h"
+#include "services/SoundDirector.h"
 #include "ui/ProgressBar.h"
 #include "ui/UIScreenLayout.h"
 
@@ -135,8 +136,10 @@ TEST(LevelLoop, FirstLaunchLoadsLevelOneAfterTheSplash) {
     // The fixture locations place no projectile spawn point (the projectile has tests of its own):
     // that is the only error.
     for (auto& e : loop.world.Log().Entries(LogKind::Error)) EXPECT_NE(e.text.find("spawn point"), std::string::npos) << e.text;
-    // The HUD shows the in-game elements.
+    // The HUD shows the in-game elements, and the music plays the two loops.
     EXPECT_TRUE(HasFlags(GameHUDManager::Instance()->ActiveElements(), HUDElementType::IngameAll));
+    ASSERT_NE(NimbusTools::SoundDirector::Instance(), nullptr);
+    EXPECT_EQ(NimbusTools::SoundDirector::Instance()->Playlist(), GameState::MusicPlaylist());
 }
 
 TEST(LevelLoop, QuestTargetsCountInTagOrderAndTheLastOneWins) {
@@ -352,6 +355,7 @@ TEST(LevelLoop, DebugScreenKeyWorksOnlyInADevelopmentBuild) {
         Loop loop({At(GameplayLocationType::Forest, {"a"})}, options);
         loop.Boot();
         EXPECT_EQ(Settings().IsDevelopmentBuild(), dev);
+        if (dev) EXPECT_TRUE(Input::MultiTouchEnabled());
         loop.world.TapKey(KeyCode::D);
         EXPECT_EQ(loop.world.Log().ContainsPart(LogKind::Log, "Debug screen opened"), dev);
     }
