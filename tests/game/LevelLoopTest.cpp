@@ -355,7 +355,9 @@ TEST(LevelLoop, DebugScreenKeyWorksOnlyInADevelopmentBuild) {
         Loop loop({At(GameplayLocationType::Forest, {"a"})}, options);
         loop.Boot();
         EXPECT_EQ(Settings().IsDevelopmentBuild(), dev);
-        if (dev) EXPECT_TRUE(Input::MultiTouchEnabled());
+        if (dev) {
+            EXPECT_TRUE(Input::MultiTouchEnabled());
+        }
         loop.world.TapKey(KeyCode::D);
         EXPECT_EQ(loop.world.Log().ContainsPart(LogKind::Log, "Debug screen opened"), dev);
     }
