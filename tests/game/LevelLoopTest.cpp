@@ -393,7 +393,7 @@ TEST(LevelLoop, ARestartedProcessContinuesAtTheSavedLevel) {
         loop.Win();
         loop.Leave(ResultScreenOutType::Get);
         EXPECT_EQ(Loop::Save().LevelIndex(), 1);
-        Loop::Save().Save();  // the next save (a currency change, the background, the quit) stores it
+        loop.world.Quit();  // quitting saves the progress
     }
     {
         Loop loop(levels, options);
