@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "engine/async/Task.h"
 #include "engine/core/Application.h"
@@ -19,7 +20,8 @@
 #include "game/LaunchOptions.h"
 #include "game/RemoteConfig.h"
 #include "host/AppHost.h"
-#include "screens/GameHUDManager.h"
+#include "screens/IGameHUD.h"
+#include "services/SoundDirector.h"
 #include "screens/GameScreens.h"
 
 namespace Glowshot {
@@ -120,9 +122,15 @@ void GameState::BuildAndRunHost() {
 
 void GameState::OnAppInitialize(ah::IAppHost&) { UpdateCurrentLevel(); }
 
+const std::vector<std::string>& GameState::MusicPlaylist() {
+    static const std::vector<std::string> playlist{"Audio/MusicLoop1", "Audio/MusicLoop2"};
+    return playlist;
+}
+
 void GameState::OnAppLaunch(ah::IAppHost&) {
     _launched = true;
-    if (GameHUDManager* hud = GameHUDManager::Instance()) {
+    if (NimbusTools::SoundDirector* director = NimbusTools::SoundDirector::Instance()) director->PlayMusic(MusicPlaylist());
+    if (IGameHUD* hud = IGameHUD::Instance()) {
         hud->ShowUI(HUDElementType::IngameAll, true);
         hud->SetActiveCounters(true);
     }
@@ -130,37 +138,45 @@ void GameState::OnAppLaunch(ah::IAppHost&) {
 }
 
 void GameState::LoadNextLevel() {
+    // The location loads once the scenes it replaces are gone: an open main menu (a screen scene of
+    // the same name would otherwise still be loaded when the new session opens its own) and the
+    // current location.
+    std::vector<Engine::AsyncOperationPtr> unloads;
     if (Engine::Scene* menu = Engine::SceneManager::GetSceneByName(GameScreens::MainMenuSceneName); menu && menu->IsLoaded())
-        Engine::SceneManager::UnloadSceneAsync(menu);
+        unloads.push_back(Engine::SceneManager::UnloadSceneAsync(menu));
     UpdateCurrentLevel();
     const GameSettings::Level& level = CurrentLevel();
     const std::string sceneName = level.LocationScene();
     const int number = GameSaveData::Instance()->Level();
     Engine::Debug::Log("Next level: " + std::to_string(number) + " at " + sceneName + ".");
-    if (!_currentGameplayScene || !_currentGameplayScene->IsLoaded()) {
-        LoadLocation(sceneName, number);
-        return;
-    }
-    Engine::AsyncOperationPtr unload = Engine::SceneManager::UnloadSceneAsync(_currentGameplayScene);
+    if (_currentGameplayScene && _currentGameplayScene->IsLoaded()) unloads.push_back(Engine::SceneManager::UnloadSceneAsync(_currentGameplayScene));
     _currentGameplayScene = nullptr;
-    Engine::Ref<GameState> self(this);
-    auto load = [self, sceneName, number](Engine::AsyncOperation&) {
-        if (GameState* s = self.Get()) s->LoadLocation(sceneName, number);
-    };
-    if (!unload || unload->IsDone()) {
+    std::erase_if(unloads, [](const Engine::AsyncOperationPtr& op) { return !op || op->IsDone(); });
+    if (unloads.empty()) {
         LoadLocation(sceneName, number);
         return;
     }
-    unload->completed.Subscribe(load);
+    auto pending = std::make_shared<std::size_t>(unloads.size());
+    Engine::Ref<GameState> self(this);
+    for (auto& op : unloads)
+        op->completed.Subscribe([self, pending, sceneName, number](Engine::AsyncOperation&) {
+            if (--*pending > 0) return;
+            if (GameState* s = self.Get()) s->LoadLocation(sceneName, number);
+        });
+}
+
+std::string GameState::LocationScenePath(const std::string& sceneName) {
+    return _locationScenesFolder.empty() ? sceneName : _locationScenesFolder + "/" + sceneName + ".scene.json";
 }
 
 void GameState::LoadLocation(const std::string& sceneName, int levelNumber) {
-    if (!Engine::SceneManager::SceneExists(sceneName)) {
+    const std::string path = LocationScenePath(sceneName);
+    if (!Engine::SceneManager::SceneExists(path)) {
         Engine::Debug::LogError("Level " + std::to_string(levelNumber) + ": its location scene '" + sceneName + "' does not exist.");
         return;
     }
     try {
-        Engine::SceneManager::LoadScene(sceneName, Engine::LoadSceneMode::Additive);
+        Engine::SceneManager::LoadScene(path, Engine::LoadSceneMode::Additive);
     } catch (const std::exception& e) {
         Engine::Debug::LogError("Level " + std::to_string(levelNumber) + ": its location scene '" + sceneName + "' did not load.");
         Engine::Debug::LogException(e);
@@ -192,7 +208,7 @@ void GameState::CompleteSession(bool win) {
     parameters.CollectedStars = Settings().UseStarsInGame() ? save->LevelCollectedStars()
                                                            : (economy ? economy->ResultBaseEarnedStars() : GameSettings::GameEconomySettings().ResultBaseEarnedStars());
     parameters.ShowRateApp = win && !save->IsRateAppShown() && save->LevelIndex() + 1 >= Settings().RateAppLevel();
-    if (GameHUDManager* hud = GameHUDManager::Instance()) {
+    if (IGameHUD* hud = IGameHUD::Instance()) {
         hud->HideUI(HUDElementType::PauseButton);
         hud->HideProgressBar();
     }
@@ -214,14 +230,14 @@ void GameState::OnResultClosed(const ResultScreenResult& result) {
     _resultPending = false;
     Engine::Debug::Log("Result closed: " + Engine::Enums::ToString(result.OutType) + ".");
     if (result.OutType != ResultScreenOutType::Restart) GameSaveData::Instance()->IncrementLevelIndex();
-    if (GameHUDManager* hud = GameHUDManager::Instance()) hud->ShowUI(HUDElementType::PauseButton, true);
+    if (IGameHUD* hud = IGameHUD::Instance()) hud->ShowUI(HUDElementType::PauseButton, true);
     LoadNextLevel();
     Engine::Ref<GameState> self(this);
     _resultHideTransition = [self] {
         GameState* s = self.Get();
         if (!s) return;
         Engine::Tweens::DelayedCall(s, ResultHideDelay, [] {
-            if (GameHUDManager* hud = GameHUDManager::Instance()) hud->HideTransitShadow();
+            if (IGameHUD* hud = IGameHUD::Instance()) hud->HideTransitShadow();
         });
     };
 }
@@ -241,7 +257,7 @@ void GameState::ReadDebugKeys() {
     using Engine::KeyCode;
     if (Input::GetKeyDown(KeyCode::W)) CompleteSession(true);
     if (Input::GetKeyDown(KeyCode::L)) CompleteSession(false);
-    GameHUDManager* hud = GameHUDManager::Instance();
+    IGameHUD* hud = IGameHUD::Instance();
     if (Input::GetKeyDown(KeyCode::R) && hud) hud->ShowProgressBar();
     if (Input::GetKeyDown(KeyCode::E) && hud) hud->HideProgressBar();
     if (Input::GetKeyDown(KeyCode::T) && hud) hud->ProgressBarBoxComplete();

@@ -13,6 +13,8 @@
 // U the hero's emoji; D (or three fingers) the debug screen in a development build only.
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
@@ -36,6 +38,8 @@ class GameState : public Engine::Behaviour {
 public:
     /// Frames per second the game asks for.
     static constexpr int TargetFrameRate = 60;
+    /// The music of the run: the sound director's playlist from the launch on.
+    static const std::vector<std::string>& MusicPlaylist();
     /// Seconds between the next location's load and the transit shadow fading out.
     static constexpr float ResultHideDelay = 0.03f;
 
@@ -63,6 +67,12 @@ public:
     /// A result screen is open (or its answer is pending).
     bool ResultPending() const { return _resultPending; }
 
+    /// Tests and tools: location scenes are read from `<folder>/<Name>.scene.json` instead of the
+    /// game's scenes (empty: the game's).
+    static void SetLocationScenesFolder(std::string folder) { _locationScenesFolder = std::move(folder); }
+    /// The file or name a location scene is loaded from.
+    static std::string LocationScenePath(const std::string& sceneName);
+
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
@@ -73,6 +83,8 @@ private:
     void LoadLocation(const std::string& sceneName, int levelNumber);
     void OnResultClosed(const ResultScreenResult& result);
     void ReadDebugKeys();
+
+    static inline std::string _locationScenesFolder;
 
     Engine::Ref<Engine::Sprite> _splash;
     std::optional<GameSettings::Level> _currentLevel;
