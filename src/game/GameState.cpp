@@ -21,6 +21,11 @@
 #include "game/RemoteConfig.h"
 #include "host/AppHost.h"
 #include "screens/IGameHUD.h"
+#include "services/IAdsService.h"
+#include "services/NimbusAppSplash.h"
+#include "services/NimbusToolsPlugin.h"
+#include "services/NimbusVibrations.h"
+#include "services/QuilletPlugin.h"
 #include "services/SoundDirector.h"
 #include "screens/GameScreens.h"
 
@@ -33,32 +38,6 @@ Engine::Ref<GameState> g_instance;
 
 GameSettings& Settings() { return *GameSettings::Instance(); }
 
-/// The boot splash: shown at once, hidden no earlier than MinimumSeconds after it was shown.
-class GameSplash final : public ah::IAppSplash {
-public:
-    static constexpr double MinimumSeconds = 1.2;
-    Engine::Task<void> ShowAsync(Engine::CancellationToken) override {
-        _shownAt = Engine::Time::UnscaledElapsed();
-        Engine::Debug::Log("Splash shown.");
-        return Engine::Tasks::CompletedTask();
-    }
-    Engine::Task<void> HideAsync(Engine::CancellationToken token) override {
-        const double left = MinimumSeconds - (Engine::Time::UnscaledElapsed() - _shownAt);
-        co_await Engine::Tasks::Delay(left > 0 ? left : 0, token);
-        Engine::Debug::Log("Splash hidden.");
-    }
-
-private:
-    double _shownAt = 0;
-};
-
-/// Waits (at most a few seconds) for the publisher SDK to report initialised, so that the merge
-/// that runs after it sees the remote configuration it fetched.
-Engine::Task<void> WaitForPublisherSdk(ah::IAppHost&, int maxFrames, Engine::CancellationToken token) {
-    const std::int64_t until = Engine::Time::FrameCount() + maxFrames;
-    co_await Engine::Tasks::WaitUntil([until] { return Engine::Quillet::IsInitialized() || Engine::Time::FrameCount() >= until; }, token);
-    if (!Engine::Quillet::IsInitialized()) Engine::Debug::LogWarning("The publisher SDK did not initialise; booting without it.");
-}
 }  // namespace
 
 GameState* GameState::Instance() {
@@ -102,11 +81,10 @@ void GameState::Awake() {
 
 void GameState::BuildAndRunHost() {
     std::shared_ptr<ah::IAppHostBuilder> builder = Arbor::AppHost::CreateDefault();
-    builder->SetApplicationSplash(std::make_shared<GameSplash>());
-    // The publisher SDK, vibrations and framework plugins join here as the services land; until
-    // then the SDK is waited for in its layer so the merge below sees what it fetched.
-    builder->AddRunAction(ah::AppHostLayer::CommonServiceModules,
-                          std::make_shared<ah::AppHostActionAsync<int>>(&WaitForPublisherSdk, 600));
+    NimbusTools::NimbusAppSplashExtensions::SetNimbusApplicationSplash(*builder, _splash.Get());
+    NimbusTools::QuilletPluginExtensions::AddQuillet(*builder);
+    NimbusTools::NimbusVibrations::NimbusVibrationsPluginExtensions::AddNimbusVibrations(*builder);
+    NimbusTools::NimbusToolsExtensions::AddNimbusTools(*builder, [](NimbusTools::NimbusToolsConfig& config) { ConfigureNimbusTools(config); });
     NimbusTools::RemoteConfig::ApplyRemoteConfig(*builder, &Settings(),
                                                  std::function<std::string()>([] { return Engine::Quillet::RemoteConfigJson(); }));
     Engine::Ref<GameState> self(this);
@@ -120,6 +98,14 @@ void GameState::BuildAndRunHost() {
         });
 }
 
+void GameState::ConfigureNimbusTools(NimbusTools::NimbusToolsConfig& config) {
+    // No interstitial before the rate-app prompt has been shown once.
+    config.AdsService.InterstitialFilter = std::make_shared<NimbusTools::InterstitialAdsFilterFunc>([](const std::string&) {
+        GameSaveData* save = GameSaveData::Instance();
+        return save && save->IsRateAppShown();
+    });
+}
+
 void GameState::OnAppInitialize(ah::IAppHost&) { UpdateCurrentLevel(); }
 
 const std::vector<std::string>& GameState::MusicPlaylist() {
@@ -129,6 +115,7 @@ const std::vector<std::string>& GameState::MusicPlaylist() {
 
 void GameState::OnAppLaunch(ah::IAppHost&) {
     _launched = true;
+    Engine::Debug::Log("Launched.");
     if (NimbusTools::SoundDirector* director = NimbusTools::SoundDirector::Instance()) director->PlayMusic(MusicPlaylist());
     if (IGameHUD* hud = IGameHUD::Instance()) {
         hud->ShowUI(HUDElementType::IngameAll, true);

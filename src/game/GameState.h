@@ -29,6 +29,9 @@ enum class LoadSceneMode;
 namespace Arbor::ApplicationHost {
 class IAppHost;
 }
+namespace NimbusTools {
+struct NimbusToolsConfig;
+}
 
 namespace Glowshot {
 
@@ -55,6 +58,9 @@ public:
     void LoadNextLevel();
     /// Shows the result of a finished session, then moves on as the result screen says.
     void CompleteSession(bool win);
+    /// The framework's configuration before its plugin is made: interstitials only once the rate-app
+    /// prompt has been shown.
+    static void ConfigureNimbusTools(NimbusTools::NimbusToolsConfig& config);
     void OnAppInitialize(Arbor::ApplicationHost::IAppHost& appHost);
     void OnAppLaunch(Arbor::ApplicationHost::IAppHost& appHost);
     void OnSceneLoaded(Engine::Scene* scene, Engine::LoadSceneMode mode);

@@ -7,6 +7,8 @@
 #include "gameplay/GameCamera.h"
 #include "gameplay/GamepadInput.h"
 #include "gameplay/Joystick.h"
+#include "gameplay/TargetCamera.h"
+#include "engine/render/Shader.h"
 #include "GameplayFixture.h"
 
 using namespace Engine;
@@ -206,6 +208,20 @@ TEST(TouchZone, ControllerStickDragsAndTheAButtonHoldsTheScreen) {
     EXPECT_FALSE(w.session.zone->MotionAllowed());
     EXPECT_NEAR(Yaw(w.Rig()->GetTransform()), yaw, 1e-3f);
     GamepadInput::ClearFeed();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TargetCamera, SetsTheGlowColourAndDrawsWithTheGlowShader) {
+    GameplayWorld w;
+    auto* target = FindFirstObjectOfType<TargetCamera>();
+    ASSERT_NE(target, nullptr);
+    Camera* glow = target->GetComponent<Camera>();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->ReplacementShader(), Shader::Find("Glowshot/Glow"));
+    EXPECT_EQ(Shader::GetGlobalColor("_GlowColor"), Color(0, 1, 0, 1));
 }
 
 }  // namespace
