@@ -9,6 +9,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "services/NimbusAppSplash.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/publisher/Quillet.h"
@@ -465,4 +467,29 @@ TEST(LevelLoop, InterstitialsWaitForTheRateAppPrompt) {
     EXPECT_FALSE(config.AdsService.InterstitialFilter->IsInterstitialAllowed("ad_interstitial_result"));
     GameSaveData::Instance()->SetIsRateAppShown(true);
     EXPECT_TRUE(config.AdsService.InterstitialFilter->IsInterstitialAllowed("ad_interstitial_result"));
+}
+
+TEST(LevelLoop, AMoveOnHoldFamilyMovesOnlyWhileTheScreenIsHeld) {
+    Level car = At(GameplayLocationType::Forest, {"a", "b", "c"});
+    car.SetProjectileBaseType(ProjectileBaseType::Car);
+    Loop loop({car});
+    ASSERT_TRUE(Settings().GetMoveOnHold(ProjectileBaseType::Car));
+    loop.Boot();
+    const Vector2 middle{Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+    ASSERT_TRUE(loop.world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() != nullptr; }, 60));
+    // The splash fades out over the first frames of the level and takes touches until it is gone.
+    ASSERT_TRUE(loop.world.StepUntil([] { return FindObjectsOfType<NimbusTools::NimbusAppSplash>(true).empty(); }, 600));
+    loop.world.Tap(0, middle);  // a tap leaves the menu
+    ASSERT_TRUE(loop.world.StepUntil([] { return Loop::Session()->GameplayStarted(); }, 60));
+    EXPECT_FALSE(Loop::Session()->MotionAllowed());
+    loop.world.TouchDown(0, middle);
+    loop.world.Step(2);
+    EXPECT_TRUE(Loop::Session()->MotionAllowed());
+    loop.world.TouchUp(0, middle);
+    loop.world.Step(2);
+    EXPECT_FALSE(Loop::Session()->MotionAllowed());
+    Loop::Session()->CompleteSession(false);
+    loop.world.TouchDown(0, middle);
+    loop.world.Step(2);
+    EXPECT_FALSE(Loop::Session()->MotionAllowed());  // never again once completed
 }
