@@ -261,6 +261,8 @@ TEST(LevelLoop, StarsCollectedInPlayOrTheBaseWhenStarsAreNotUsedInPlay) {
         Loop::Session()->CollectStars(1, "CollectInGame");
         EXPECT_EQ(Loop::Save().GetStars(), before + 2);
         EXPECT_EQ(Loop::Save().LevelCollectedStars(), 2);
+        loop.world.Advance(1.1f);  // the stars counter counts up to the new balance within a second
+        EXPECT_EQ(GameHUDManager::Instance()->GetCurrencyControl(1)->Value(), before + 2);
         Loop::Session()->CompleteSession(true);
         ResultScreen* result = loop.WaitForResult();
         ASSERT_NE(result, nullptr);
