@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderPipeline.h"
@@ -56,11 +57,16 @@ void BM_SandboxFrameOffscreen(benchmark::State& state) {
     // Process CPU time (the game thread and the software rasteriser's threads): steadier than
     // wall time on a shared machine.
     const double cpuStart = ProcessCpuMs();
+    const std::uint64_t allocationsStart = AllocationCounter::Count();
     for (auto _ : state) {
         world.Step();
         // Software rendering runs behind the calls; count the frame once it is really drawn.
         glFinish();
     }
+    // Heap allocations per frame on every thread (the driver's included); -1 where not counted.
+    state.counters["allocs"] = AllocationCounter::Enabled() ? static_cast<double>(AllocationCounter::Count() - allocationsStart) /
+                                                                   static_cast<double>(std::max<std::int64_t>(state.iterations(), 1))
+                                                             : -1.0;
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     const RenderStats& stats = render->LastFrameStats();
     state.counters["instanced"] = stats.instancedBatches;

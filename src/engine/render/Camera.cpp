@@ -43,12 +43,18 @@ Camera* Camera::Main() {
 }
 
 std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> out = Registered();
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
+    std::vector<Camera*> out;
+    AllCameras(out);
+    return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.assign(Registered().begin(), Registered().end());
+    // Depth, then creation: a total order, so an unstable sort (which needs no buffer) is exact.
+    std::sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
         if (a->_depth != b->_depth) return a->_depth < b->_depth;
         return a->_creationOrder < b->_creationOrder;
     });
-    return out;
 }
 
 int Camera::AllCamerasCount() { return static_cast<int>(Registered().size()); }

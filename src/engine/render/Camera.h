@@ -42,6 +42,8 @@ public:
     static Camera* Main();
     /// Enabled cameras in active objects, in drawing order (depth, then creation).
     static std::vector<Camera*> AllCameras();
+    /// The same into `out` (its storage reused: no allocation once it is big enough).
+    static void AllCameras(std::vector<Camera*>& out);
     static int AllCamerasCount();
 
     // ---- projection ----

@@ -41,7 +41,8 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     if (!normals.empty() && normals.size() != _vertices.size()) {
-        Debug::LogError("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
+        Debug::LogError("Mesh '" + Name() + "': " + std::to_string(normals.size()) + " normals given for " + std::to_string(_vertices.size()) +
+                        " vertices; the normals are left as they were.");
         return;
     }
     _normals = std::move(normals);
@@ -50,7 +51,8 @@ void Mesh::SetNormals(std::vector<Vector3> normals) {
 
 void Mesh::SetUVs(std::vector<Vector2> uv) {
     if (!uv.empty() && uv.size() != _vertices.size()) {
-        Debug::LogError("Mesh.uv is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
+        Debug::LogError("Mesh '" + Name() + "': " + std::to_string(uv.size()) + " texture coordinates given for " +
+                        std::to_string(_vertices.size()) + " vertices; they are left as they were.");
         return;
     }
     _uv = std::move(uv);
@@ -59,7 +61,8 @@ void Mesh::SetUVs(std::vector<Vector2> uv) {
 
 void Mesh::SetColors(std::vector<Color> colors) {
     if (!colors.empty() && colors.size() != _vertices.size()) {
-        Debug::LogError("Mesh.colors is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
+        Debug::LogError("Mesh '" + Name() + "': " + std::to_string(colors.size()) + " colours given for " + std::to_string(_vertices.size()) +
+                        " vertices; they are left as they were.");
         return;
     }
     _colors = std::move(colors);
@@ -85,22 +88,34 @@ std::vector<std::uint32_t> Mesh::Triangles() const {
 
 void Mesh::SetTriangles(std::vector<std::uint32_t> indices, int submesh, bool calculateBounds) {
     if (submesh < 0) {
-        Debug::LogError("Failed setting triangles. Submesh index is out of bounds.");
+        Debug::LogError("Mesh '" + Name() + "': sub-mesh " + std::to_string(submesh) + " does not exist; the triangles are not set.");
         return;
     }
     if (indices.size() % 3 != 0) {
-        Debug::LogError("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
+        Debug::LogError("Mesh '" + Name() + "': " + std::to_string(indices.size()) +
+                        " triangle indices is not a whole number of triangles; the triangles are not set.");
         return;
     }
     for (auto i : indices)
         if (i >= _vertices.size()) {
-            Debug::LogError("Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: " +
-                            std::to_string(indices.size()) + ", VertexCount: " + std::to_string(_vertices.size()));
+            Debug::LogError("Mesh '" + Name() + "': triangle index " + std::to_string(i) + " is past the last of the " +
+                            std::to_string(_vertices.size()) + " vertices; the triangles are not set.");
             return;
         }
     if (submesh >= SubMeshCount()) _submeshes.resize(static_cast<std::size_t>(submesh) + 1);
     _submeshes[static_cast<std::size_t>(submesh)] = std::move(indices);
     if (calculateBounds) RecalculateBounds();
+    Touch();
+}
+
+void Mesh::SwapGeometry(std::vector<Vector3>& vertices, std::vector<Vector2>& uv, std::vector<Color>& colors,
+                        std::vector<std::uint32_t>& indices) {
+    _vertices.swap(vertices);
+    _uv.swap(uv);
+    _colors.swap(colors);
+    _normals.clear();
+    if (_submeshes.size() != 1) _submeshes.resize(1);
+    _submeshes[0].swap(indices);
     Touch();
 }
 

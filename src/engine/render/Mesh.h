@@ -90,6 +90,11 @@ public:
     /// A hint that the mesh changes often; its GPU copy is streamed.
     void MarkDynamic() { _dynamic = true; }
     bool IsDynamic() const { return _dynamic; }
+    /// Exchanges this mesh's positions, texture coordinates, colours and single sub-mesh with the
+    /// caller's buffers, which get the old ones back to refill (generated meshes rebuilt every
+    /// frame allocate nothing). Normals are dropped; indices are not checked; bounds stay.
+    void SwapGeometry(std::vector<Vector3>& vertices, std::vector<Vector2>& uv, std::vector<Color>& colors,
+                      std::vector<std::uint32_t>& indices);
     /// Replaces this mesh's data with a copy of another's.
     void CopyFrom(const Mesh& other);
 

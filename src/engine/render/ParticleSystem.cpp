@@ -371,14 +371,21 @@ void ParticleSystem::FinishIfDone() {
 }
 
 void ParticleSystem::SimulateAll(float deltaTime, float unscaledDeltaTime) {
-    // Handlers of the stopped notice may disable or destroy systems: walk a checked snapshot.
-    std::vector<std::pair<ParticleSystem*, ObjectStamp>> snapshot;
-    snapshot.reserve(Registered().size());
+    // Handlers of the stopped notice may disable or destroy systems: walk a checked snapshot,
+    // kept between frames (a nested call, should a handler simulate, gets its own).
+    static std::vector<std::pair<ParticleSystem*, ObjectStamp>> kept;
+    static bool inUse = false;
+    std::vector<std::pair<ParticleSystem*, ObjectStamp>> nested;
+    auto& snapshot = inUse ? nested : kept;
+    const bool owner = !inUse;
+    inUse = true;
+    snapshot.clear();
     for (ParticleSystem* ps : Registered()) snapshot.emplace_back(ps, ObjectStamp(ps));
     for (auto& [ps, stamp] : snapshot) {
         if (!stamp.Alive() || !ps->_registered) continue;
         ps->Step(ps->_main.useUnscaledTime ? unscaledDeltaTime : deltaTime);
     }
+    if (owner) inUse = false;
 }
 
 ParticleSystemRenderer* ParticleSystem::GetRenderer() {
@@ -467,46 +474,36 @@ const Mesh* ParticleSystemRenderer::BuildForCamera(const Camera& camera) {
     const Vector3 up = ct ? ct->Up() : Vectors::Up;
     const Matrix4x4 m = ps->SimulationToWorld();
 
-    struct Item {
-        Vector3 pos;
-        float dist;
-        const ParticleSystem::Particle* p;
-    };
-    std::vector<Item> items;
-    items.reserve(ps->Particles().size());
+    // Scratch buffers kept between frames: no allocation once they are big enough.
+    auto& items = _sorted;
+    items.clear();
     for (auto& p : ps->Particles()) {
         Vector3 w = Vector3(m * Vector4(p.position, 1.0f));
         items.push_back({w, glm::dot(w - eye, w - eye), &p});
     }
     // Far to near, so blended particles cover each other correctly.
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
+    std::sort(items.begin(), items.end(), [](const Sorted& a, const Sorted& b) { return a.dist > b.dist; });
 
-    std::vector<Vector3> verts;
-    std::vector<Vector2> uvs;
-    std::vector<Color> colors;
-    std::vector<std::uint32_t> idx;
-    verts.reserve(items.size() * 4);
-    uvs.reserve(items.size() * 4);
-    colors.reserve(items.size() * 4);
-    idx.reserve(items.size() * 6);
+    auto& verts = _verts;
+    auto& uvs = _uvs;
+    auto& colors = _colors;
+    auto& idx = _indices;
+    verts.clear(), uvs.clear(), colors.clear(), idx.clear();
     for (auto& it : items) {
-        float half = ps->SizeOf(*it.p) * 0.5f;
-        float rad = glm::radians(it.p->rotation);
+        const auto& particle = *static_cast<const ParticleSystem::Particle*>(it.particle);
+        float half = ps->SizeOf(particle) * 0.5f;
+        float rad = glm::radians(particle.rotation);
         float c = std::cos(rad), s = std::sin(rad);
         Vector3 r = (right * c - up * s) * half;
         Vector3 u = (right * s + up * c) * half;
-        Color col = ps->ColorOf(*it.p);
+        Color col = ps->ColorOf(particle);
         auto base = static_cast<std::uint32_t>(verts.size());
         verts.insert(verts.end(), {it.pos - r - u, it.pos - r + u, it.pos + r + u, it.pos + r - u});
         uvs.insert(uvs.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
         colors.insert(colors.end(), {col, col, col, col});
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    _mesh->Clear();
-    _mesh->SetVertices(std::move(verts));
-    _mesh->SetUVs(std::move(uvs));
-    _mesh->SetColors(std::move(colors));
-    _mesh->SetTriangles(std::move(idx), 0, false);
+    _mesh->SwapGeometry(verts, uvs, colors, idx);
     return _mesh.get();
 }
 

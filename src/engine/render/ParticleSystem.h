@@ -316,7 +316,18 @@ public:
     Bounds ParticleBounds() const;
 
 private:
+    struct Sorted {
+        Vector3 pos;
+        float dist;
+        const void* particle;
+    };
     std::unique_ptr<Mesh> _mesh;
+    // Reused every frame.
+    std::vector<Sorted> _sorted;
+    std::vector<Vector3> _verts;
+    std::vector<Vector2> _uvs;
+    std::vector<Color> _colors;
+    std::vector<std::uint32_t> _indices;
 };
 
 }  // namespace Engine

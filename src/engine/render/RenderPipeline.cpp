@@ -38,18 +38,22 @@ bool RenderPipeline::InCullingMask(const Camera& camera, int layer) {
 
 void RenderPipeline::CollectOverlay(std::vector<DrawItem>& out) {
     const std::size_t first = out.size();
-    for (IDrawItemSource* source : std::vector<IDrawItemSource*>(Sources())) source->CollectOverlayItems(out);
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const DrawItem& a, const DrawItem& b) {
+    // By index: a source removed meanwhile only shortens the walk.
+    for (std::size_t i = 0; i < Sources().size(); ++i) Sources()[i]->CollectOverlayItems(out);
+    for (std::size_t i = first; i < out.size(); ++i) out[i].collectIndex = static_cast<std::uint32_t>(i - first);
+    // The collection index settles every tie, so the unstable sort (no buffer) is exact.
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.sequence < b.sequence;
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.collectIndex < b.collectIndex;
     });
 }
 
 void RenderPipeline::PrepareParticles() {
-    // Copy: adding a renderer does not touch the particle list, but stay safe if it ever does.
-    auto systems = ParticleSystem::Active();
-    for (ParticleSystem* ps : systems)
-        if (ps->ParticleCount() > 0) ps->GetRenderer();
+    // By index: adding a renderer does not touch the particle list, but stay safe if it ever does.
+    const auto& systems = ParticleSystem::Active();
+    for (std::size_t i = 0; i < systems.size(); ++i)
+        if (systems[i]->ParticleCount() > 0) systems[i]->GetRenderer();
 }
 
 void RenderPipeline::Collect(const Camera& camera, std::vector<DrawItem>& out, RenderStats* stats) {
@@ -121,11 +125,12 @@ void RenderPipeline::Collect(const Camera& camera, std::vector<DrawItem>& out, R
         }
     }
 
-    const std::vector<IDrawItemSource*> sources(Sources());
-    for (IDrawItemSource* source : sources) source->CollectDrawItems(camera, out);
-    for (IDrawItemSource* source : sources) source->ArrangeItems(camera, std::span<DrawItem>(out).subspan(first));
+    for (std::size_t i = 0; i < Sources().size(); ++i) Sources()[i]->CollectDrawItems(camera, out);
+    for (std::size_t i = 0; i < Sources().size(); ++i) Sources()[i]->ArrangeItems(camera, std::span<DrawItem>(out).subspan(first));
 
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const DrawItem& a, const DrawItem& b) {
+    for (std::size_t i = first; i < out.size(); ++i) out[i].collectIndex = static_cast<std::uint32_t>(i - first);
+    // The collection index settles every tie, so the unstable sort (no buffer) is exact.
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         const bool transparent = a.queue >= RenderQueue::TransparentThreshold;
         if (transparent) {
@@ -134,7 +139,8 @@ void RenderPipeline::Collect(const Camera& camera, std::vector<DrawItem>& out, R
         } else if (a.distance != b.distance) {
             return a.distance < b.distance;
         }
-        return a.sequence < b.sequence;
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.collectIndex < b.collectIndex;
     });
 }
 

@@ -46,6 +46,8 @@ struct DrawItem {
     bool depthTest = true;
     /// The renderer it came from (nullptr for items from a source).
     const Renderer* renderer = nullptr;
+    /// Set by the pipeline: the item's place in collection, the last tie-breaker.
+    std::uint32_t collectIndex = 0;
 };
 
 /// Supplies items a camera draws besides its renderers: the UI toolkit's canvases render here.

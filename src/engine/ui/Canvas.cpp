@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ListSnapshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,7 @@ void Canvas::UpdatePlacement() {
 const std::vector<Canvas*>& Canvas::ActiveCanvases() { return Registry(); }
 
 void Canvas::UpdateCanvasLayout() {
-    auto canvases = Registry();
+    const detail::ListSnapshot<Canvas*, struct CanvasLayoutWalk> canvases(Registry());
     for (Canvas* c : canvases) SafeInvoke([&] { c->UpdatePlacement(); });
     LayoutRebuilder::RebuildPending();
 }

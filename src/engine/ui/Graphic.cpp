@@ -1,4 +1,5 @@
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ListSnapshot.h"
 
 #include <algorithm>
 
@@ -189,7 +190,7 @@ void Graphic::Tick(float deltaTime, float unscaledDeltaTime) {
 }
 
 void Graphic::TickCrossFades(float deltaTime, float unscaledDeltaTime) {
-    auto graphics = Registry();
+    const detail::ListSnapshot<Graphic*, struct CrossFadeWalk> graphics(Registry());
     for (Graphic* g : graphics)
         if (g->_rgbFade.active || g->_alphaFade.active) g->Tick(deltaTime, unscaledDeltaTime);
 }

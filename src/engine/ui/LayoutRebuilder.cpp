@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/ListSnapshot.h"
 
 #include <algorithm>
 #include <limits>
@@ -106,7 +107,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
 void LayoutRebuilder::RebuildPending() {
     auto& s = S();
     if (s.rebuilding) return;
-    for (LayoutGroup* g : std::vector<LayoutGroup*>(LayoutGroup::ActiveGroups())) g->CheckChildrenChanged();
+    for (LayoutGroup* g : detail::ListSnapshot<LayoutGroup*, struct LayoutGroupWalk>(LayoutGroup::ActiveGroups())) g->CheckChildrenChanged();
     if (s.pending.empty()) return;
     auto pending = std::move(s.pending);
     s.pending.clear();

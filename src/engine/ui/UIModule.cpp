@@ -70,12 +70,14 @@ void UIModule::ArrangeItems(const Camera& camera, std::span<DrawItem> items) { A
 void UIModule::CollectCanvasItems(const Camera& camera, std::vector<DrawItem>& out) {
     // Captures may come between frames: make sure what is drawn is current.
     Canvas::ForceUpdateCanvases();
-    const auto cameras = Camera::AllCameras();
+    // Kept between frames: no allocation once big enough (drawing runs on the main thread only).
+    static std::vector<Camera*> cameras;
+    Camera::AllCameras(cameras);
     const bool lastCamera = !cameras.empty() && cameras.back() == &camera;
     bool overlayReady = false;
     Matrix4x4 overlay(1.0f);
-    std::vector<detail::GraphicEntry> entries;
-    const auto canvases = Canvas::ActiveCanvases();
+    static std::vector<detail::GraphicEntry> entries;
+    const auto& canvases = Canvas::ActiveCanvases();
     for (std::size_t canvasIndex = 0; canvasIndex < canvases.size(); ++canvasIndex) {
         Canvas* canvas = canvases[canvasIndex];
         if (!canvas->IsRootCanvas()) continue;

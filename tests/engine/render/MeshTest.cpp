@@ -73,15 +73,15 @@ TEST(Mesh, GeneratedMeshKeepsItsDataAndRejectsBadIndices) {
         std::vector<std::uint32_t> indices;
         const char* message;
     } bad[] = {
-        {{0, 1, 4}, "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 4"},
-        {{0, 1}, "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
+        {{0, 1, 4}, "triangle index 4 is past the last of the 4 vertices; the triangles are not set."},
+        {{0, 1}, "2 triangle indices is not a whole number of triangles; the triangles are not set."},
     };
     for (const Bad& b : bad) {
         m->SetTriangles(b.indices);
-        EXPECT_TRUE(world.Log().Contains(LogKind::Error, b.message));
+        EXPECT_TRUE(world.Log().ContainsPart(LogKind::Error, b.message)) << b.message;
     }
     m->SetColors({Color::Red()});
-    EXPECT_TRUE(world.Log().ContainsPart(LogKind::Error, "Mesh.colors is out of bounds"));
+    EXPECT_TRUE(world.Log().ContainsPart(LogKind::Error, "1 colours given for 4 vertices"));
     EXPECT_EQ(m->Triangles().size(), 6u) << "bad input changes nothing";
     EXPECT_EQ(m->Colors().size(), 4u);
     EXPECT_EQ(m->Revision(), revision);

@@ -101,6 +101,8 @@ bool GlRenderer::Init(std::string& error) {
 
 void GlRenderer::FenceFrame() {
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Start this frame's drawing now, so the driver works on it while the next frame is made.
+    glFlush();
     if (_pendingFence) {
         // A tenth of a second at most: a driver that never signals must not hang the game.
         glClientWaitSync(static_cast<GLsync>(_pendingFence), GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000ull);
@@ -285,7 +287,10 @@ bool GlRenderer::BindMesh(const Mesh& cmesh) {
         const auto& nrm = mesh.Normals();
         const auto& uv = mesh.Uv();
         const auto& col = mesh.Colors();
-        std::vector<Vertex> verts(n);
+        // Scratch kept between uploads: streamed meshes (particles) upload every frame.
+        static_assert(sizeof(Vertex) == 12 * sizeof(float));
+        _vertexScratch.resize(n * 12);
+        auto* verts = reinterpret_cast<Vertex*>(_vertexScratch.data());
         for (std::size_t i = 0; i < n; ++i) {
             Vertex& v = verts[i];
             v.p[0] = pos[i].x, v.p[1] = pos[i].y, v.p[2] = pos[i].z;
@@ -296,7 +301,8 @@ bool GlRenderer::BindMesh(const Mesh& cmesh) {
             Color c = col.size() == n ? col[i] : Color::White();
             v.c[0] = c.r, v.c[1] = c.g, v.c[2] = c.b, v.c[3] = c.a;
         }
-        std::vector<std::uint32_t> indices;
+        std::vector<std::uint32_t>& indices = _indexScratch;
+        indices.clear();
         gpu.ranges.clear();
         for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& tri = mesh.GetTriangles(s);
@@ -307,7 +313,7 @@ bool GlRenderer::BindMesh(const Mesh& cmesh) {
         if (!gpu.vertexBuffer) glGenBuffers(1, &gpu.vertexBuffer);
         if (!gpu.indexBuffer) glGenBuffers(1, &gpu.indexBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), usage);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vertex)), verts, usage);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), usage);
         gpu.revision = mesh.Revision();
@@ -599,13 +605,16 @@ void GlRenderer::DrawList(std::vector<DrawItem>& items, const Shader* replacemen
     if (_instancing) {
         // Each group of alike items draws where its nearest member would have, so the opaque
         // pass stays roughly front to back and hidden pixels are still skipped by depth.
-        _groupRank.clear();
+        _groups.clear();
         _itemRank.resize(static_cast<std::size_t>(opaqueEnd - items.begin()));
         for (std::size_t i = 0; i < _itemRank.size(); ++i) {
             const DrawItem& it = items[i];
-            const GroupKey key{it.material, it.mesh, it.submesh, it.queue};
-            auto [pos, added] = _groupRank.try_emplace(key, static_cast<std::uint32_t>(_groupRank.size()));
-            _itemRank[i] = (std::uint64_t(static_cast<std::uint32_t>(it.queue)) << 32) | pos->second;
+            const GroupKey key{it.material, it.mesh, it.submesh, it.queue, glm::determinant(glm::mat3(it.model)) < 0};
+            // Few groups per camera: a linear search beats hashing and allocates nothing.
+            std::size_t rank = 0;
+            while (rank < _groups.size() && !(_groups[rank] == key)) ++rank;
+            if (rank == _groups.size()) _groups.push_back(key);
+            _itemRank[i] = (std::uint64_t(static_cast<std::uint32_t>(it.queue)) << 32) | rank;
             items[i].sequence = i;  // the original order, to keep it inside a group
         }
         std::sort(items.begin(), opaqueEnd, [&](const DrawItem& a, const DrawItem& b) {
@@ -633,7 +642,8 @@ void GlRenderer::RenderFrame(int width, int height, RenderStats& stats) {
     stats = RenderStats{};
     for (Renderer* r : Renderer::Active()) r->SetVisibleInternal(false);
     RenderPipeline::PrepareParticles();
-    auto cameras = Camera::AllCameras();
+    Camera::AllCameras(_cameras);
+    const auto& cameras = _cameras;
     if (cameras.empty()) {
         // Nothing renders: show black rather than whatever the surface held.
         glDisable(GL_SCISSOR_TEST);

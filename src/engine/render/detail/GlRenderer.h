@@ -93,15 +93,15 @@ private:
         const void* material;
         const void* mesh;
         int submesh, queue;
+        bool mirrored;
         bool operator==(const GroupKey&) const = default;
     };
-    struct GroupKeyHash {
-        std::size_t operator()(const GroupKey& k) const {
-            return std::hash<const void*>()(k.material) * 31 ^ std::hash<const void*>()(k.mesh) * 7 ^ std::size_t(k.submesh) ^ (std::size_t(k.queue) << 20);
-        }
-    };
-    std::unordered_map<GroupKey, std::uint32_t, GroupKeyHash> _groupRank;
+    std::vector<GroupKey> _groups;
     std::vector<std::uint64_t> _itemRank;
+    // Scratch storage reused every frame.
+    std::vector<Camera*> _cameras;
+    std::vector<float> _vertexScratch;
+    std::vector<std::uint32_t> _indexScratch;
     void* _pendingFence = nullptr;
     std::vector<float> _instanceData;
     std::unordered_set<Texture2D*> _textures;
