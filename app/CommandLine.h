@@ -16,9 +16,11 @@ constexpr int DefaultHeight = 960;
 struct CommandLine {
     Engine::RuntimeOptions options;
     bool showHelp = false;
+    bool showVersion = false;
     /// --projectile: the ProjectileType name the GameplaySandbox scene starts with (empty: its default).
     std::string projectile;
-    bool showVersion = false;
+    /// --level: the one-based catalogue number to start at (0: the saved progress's level).
+    int level = 0;
 };
 
 /// Parses argv (without the program name). On a bad option returns nullopt and sets `error`.

@@ -7,6 +7,7 @@
 
 #include "BuildInfo.h"
 #include "CommandLine.h"
+#include "game/LaunchOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/publisher/QuilletAdsSettings.h"
@@ -36,7 +37,12 @@ bool FindDisplay(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev" || driver == "KMSDRM") {
-        why = driver.empty() ? "no video driver started" : "only SDL's " + driver + " driver started";
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wayland || !*wayland))
+            why = "DISPLAY and WAYLAND_DISPLAY are not set";
+        else
+            why = std::string("nothing answered at ") + (x && *x ? "DISPLAY=" + std::string(x) : "WAYLAND_DISPLAY=" + std::string(wayland));
         return false;
     }
     setenv("SDL_VIDEODRIVER", driver.c_str(), 0);
@@ -75,6 +81,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glowshot: %s\n", e.what());
             return 2;
         }
+    }
+    if (cl->level > 0) {
+        // The catalogue decides the range: the settings asset as shipped (the remote
+        // configuration, read later, may still change the catalogue).
+        std::string levelError;
+        if (!Glowshot::LaunchOptions::ValidateStartLevel(cl->level, levelError)) {
+            std::fprintf(stderr, "glowshot: %s\n\n%s", levelError.c_str(), Glowshot::Usage().c_str());
+            return 2;
+        }
+        Glowshot::LaunchOptions::SetStartLevel(cl->level);
     }
     if (!cl->projectile.empty())
         if (auto type = Engine::Enums::Parse<Glowshot::ProjectileType>(cl->projectile)) Glowshot::GameplaySandbox::SetRequestedProjectile(*type);

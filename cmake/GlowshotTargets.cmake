@@ -27,11 +27,16 @@ function(glowshot_test name)
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2")
 endfunction()
 
-# glowshot_bench(name SOURCES a.cpp ... DEPS lib ...)
+# glowshot_bench(name [COUNT_ALLOCATIONS] SOURCES a.cpp ... DEPS lib ...)
+# COUNT_ALLOCATIONS links the counting operator new (app/AllocationCounter.cpp), so the benchmark
+# can report allocations per iteration or per frame from Engine::AllocationCounter.
 function(glowshot_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "COUNT_ALLOCATIONS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  if(ARG_COUNT_ALLOCATIONS)
+    target_link_libraries(${name} PRIVATE glowshot_allocation_counter)
+  endif()
 endfunction()
 
 # Adds every direct subfolder of `dir` that has a CMakeLists.txt, in name order.

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     }
     int frames = argc > 3 ? std::atoi(argv[3]) : 120;
     float drag = argc > 4 ? float(std::atof(argv[4])) : 0.0f;
-    GameplaySandbox::SetRequestedProjectile(*type);
     Testing::HeadlessWorld world(Testing::OffscreenOptions(720, 1280));
+    GameplaySandbox::SetRequestedProjectile(*type);  // after the world: a new world resets it
     world.LoadScene("GameplaySandbox");
     world.Step(frames / 2);
     if (drag != 0) world.Drag(0, {360, 640}, {360 + drag, 640}, 20);

@@ -1,8 +1,10 @@
 // Cost of reading every kind of file the game ships from a cold cache: settings and sprite assets
 // (with the icons they reference), prefabs, materials, shaders, the audio mixer, the project
-// settings and the three scenes. Each iteration drops the resource cache and reads them all again.
+// settings and the scenes. Each iteration drops the resource cache and reads them all again.
+// BENCH_ASSETS_DIR=<folder> reads another assets folder (to compare builds on the same files).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,9 +23,14 @@ struct ShippedFiles {
     std::string projectSettings;
 };
 
+std::string AssetsDir() {
+    const char* other = std::getenv("BENCH_ASSETS_DIR");
+    return other && *other ? other : GLOWSHOT_ASSETS_DIR;
+}
+
 ShippedFiles Find() {
     ShippedFiles files;
-    const std::filesystem::path root = std::string(GLOWSHOT_ASSETS_DIR) + "/resources";
+    const std::filesystem::path root = AssetsDir() + "/resources";
     for (auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
         const auto dot = name.find('.');
@@ -31,7 +38,7 @@ ShippedFiles Find() {
         std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
         files.resources.push_back(rel.substr(0, rel.size() - (name.size() - dot)));
     }
-    for (auto& entry : std::filesystem::directory_iterator(std::string(GLOWSHOT_ASSETS_DIR) + "/scenes"))
+    for (auto& entry : std::filesystem::directory_iterator(AssetsDir() + "/scenes"))
         files.scenes.emplace_back(SceneFile::DisplayName(entry.path().string()), SceneFile::ReadText(entry.path().string()));
     files.projectSettings = (root / "ProjectSettings.json").string();
     return files;
@@ -40,6 +47,7 @@ ShippedFiles Find() {
 void BM_LoadEveryShippedFileKind(benchmark::State& state) {
     Testing::HeadlessWorld world;
     const ShippedFiles files = Find();
+    Resources::SetRoot(AssetsDir() + "/resources");
     std::size_t objects = 0;
     for (auto _ : state) {
         Resources::ResetForTests();

@@ -21,6 +21,7 @@
 #include "engine/core/Math.h"
 #include "game/GameSettings.h"
 #include "game/ILevelParts.h"
+#include "gameplay/CameraLimits.h"
 
 namespace Glowshot {
 
@@ -46,6 +47,8 @@ public:
     IRadar* Radar() const { return _radar.Get(); }
     ITouchZone* TouchZone() const { return _touchZone.Get(); }
     IProjectileSpawnPointSet* SpawnPoints() const { return _projectileSpawnPoint.Get(); }
+    /// The camera bounds of this location.
+    const CameraLimits& CurrentCameraLimits() const { return _cameraLimits; }
     int TargetsLeft() const { return _targetsLeft; }
     int TargetsCount() const { return _targetsCount; }
     float CustomProjectileSpeed() const { return _customProjectileSpeed; }
@@ -102,6 +105,7 @@ private:
     Engine::Ref<ITargetArrow> _targetArrow;
     Engine::Ref<IGameplayCameraSetup> _gameplayCamera;
     Engine::Ref<IJoystick> _joystick;
+    CameraLimits _cameraLimits;
     bool _hideTarget = false;
     float _customProjectileSpeed = 0;
     float _completeSessionDelay = DefaultCompleteSessionDelay;

@@ -20,6 +20,26 @@ void Car::Awake() {
     ProjectileBase::Awake();
     if (!_car) _car.Reset(GetComponent<WheelVehicle>());
     if (!_car) Debug::LogError("Car '" + GetGameObject()->Name() + "' has no wheeled-vehicle controller.");
+    for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+        Transform* wheel = nullptr;
+        for (Transform* t : GetComponentsInChildren<Transform>(true))
+            if (t->GetGameObject()->Name() == name) wheel = t;
+        if (wheel) _wheelVisuals.push_back({Ref<Transform>(wheel), name[5] == 'F', 0});
+    }
+}
+
+void Car::Update() {
+    WheelVehicle* car = _car.Get();
+    if (!car || _wheelVisuals.empty()) return;
+    const float radius = 0.35f;
+    const float roll = car->ForwardSpeed() / radius * Mathf::Rad2Deg * GetTime()->DeltaTime();
+    const float steer = car->Stopped() ? 0.0f : car->Steering() * car->MaxSteerAngle();
+    for (auto& w : _wheelVisuals) {
+        Transform* t = w.transform.Get();
+        if (!t) continue;
+        w.spin = std::fmod(w.spin + roll, 360.0f);
+        t->SetLocalRotation(Rotations::Euler(0, w.front ? steer : 0.0f, 0) * Rotations::Euler(w.spin, 0, 0));
+    }
 }
 
 void Car::Initialize(ISpawnPoint* point) {
@@ -96,6 +116,8 @@ void Car::PhysicsStep() {
             _started = true;
         }
     } else {
+        // Off the gas: the controller must stop pushing too, or the car would keep its last throttle.
+        car->Drive(steering, 0, 0, 0);
         if (body) {
             Vector3 v = body->Velocity();
             body->SetVelocity(glm::mix(v, v * 0.5f, Mathf::Clamp01(10 * Time::DeltaTime())));

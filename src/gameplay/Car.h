@@ -23,6 +23,7 @@ public:
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;
     void OnTriggerEnter(Engine::Collider* other) override;
+    void Update() override;
 
 protected:
     void PhysicsStep() override;
@@ -31,6 +32,15 @@ private:
     Engine::Ref<Engine::WheelVehicle> _car;
     bool _used = false;
     bool _started = false;
+
+    // The wheels of the visual ("WheelFL", "WheelFR", "WheelRL", "WheelRR"): they roll with the
+    // car's speed and the front pair turns with the steering.
+    struct WheelVisual {
+        Engine::Ref<Engine::Transform> transform;
+        bool front = false;
+        float spin = 0;
+    };
+    std::vector<WheelVisual> _wheelVisuals;
 };
 
 }  // namespace Glowshot

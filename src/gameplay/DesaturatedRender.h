@@ -4,10 +4,11 @@
 // UseDesaturatedMaterials is off.
 #include "engine/core/Behaviour.h"
 #include "engine/render/Material.h"
+#include "game/ILevelParts.h"
 
 namespace Glowshot {
 
-class DesaturatedRender : public Engine::Behaviour {
+class DesaturatedRender : public Engine::Behaviour, public IDesaturatedRender {
 public:
     /// Puts `material` on the object's renderers (every mesh and skinned-mesh renderer below with
     /// _withChildren); only with the settings' switch on and a material given.
@@ -16,6 +17,8 @@ public:
     void DefineBaseMaterial();
     /// Back to the coloured material.
     void HighlightTarget();
+    /// The session gives quest targets their colours back.
+    void SetBaseMaterial() override { HighlightTarget(); }
     /// Records the coloured material, then greys out.
     void DesaturateDeferredTarget();
 

@@ -13,13 +13,14 @@
 #include "engine/core/Event.h"
 #include "engine/render/Camera.h"
 #include "game/GameTypes.h"
+#include "game/ILevelParts.h"
 #include "gameplay/CameraLimits.h"
 
 namespace Glowshot {
 
 class TargetCamera;
 
-class GameplayCamera : public Engine::BaseBehaviour {
+class GameplayCamera : public Engine::BaseBehaviour, public IGameplayCameraSetup {
 public:
     /// The rig of the loaded level (first active one, cached); nullptr when there is none.
     static GameplayCamera* Instance();
@@ -53,6 +54,7 @@ public:
     void ResetAnchors();
     /// Takes the level's family and its roll factor from the settings.
     void UpdateProjectileType(ProjectileBaseType projectileType);
+    void SetProjectileBaseType(ProjectileBaseType family) override { UpdateProjectileType(family); }
     /// Normal time and distance.
     void ZoomIn();
     /// Slow motion: the "Gameplay" clock at the zoom-out time scale, the camera pulled back.

@@ -10,9 +10,18 @@ IGameplaySession*& Slot() {
     (void)registered;
     return current;
 }
+IGameplaySession::Finder& FallbackSlot() {
+    static IGameplaySession::Finder finder = nullptr;
+    return finder;
+}
 }  // namespace
 
-IGameplaySession* IGameplaySession::Current() { return Slot(); }
+IGameplaySession* IGameplaySession::Current() {
+    if (IGameplaySession* s = Slot()) return s;
+    if (auto finder = FallbackSlot()) return finder();
+    return nullptr;
+}
+void IGameplaySession::SetFallback(Finder finder) { FallbackSlot() = finder; }
 void IGameplaySession::SetCurrent(IGameplaySession* session) { Slot() = session; }
 void IGameplaySession::ClearCurrent(IGameplaySession* session) {
     if (Slot() == session) Slot() = nullptr;

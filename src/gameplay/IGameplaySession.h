@@ -2,7 +2,7 @@
 // IGameplaySession: what the gameplay objects (projectiles, camera, spawn points) ask of the level's
 // session. The session of the current location scene registers itself with SetCurrent when it is
 // created and clears it when it goes; gameplay code reaches it through Current(), which may be null
-// (a sandbox scene without a session, a test): every caller then behaves as in a free flight —
+// (a scene without a session, a test): every caller then behaves as in a free flight —
 // gameplay counts as started, motion as allowed, and the outcome is only logged.
 //
 // Kept as an interface so that the gameplay library does not link the level loop that links it.
@@ -28,6 +28,10 @@ public:
     /// Registers `session` (nullptr clears). A session clears only itself: ClearCurrent(this).
     static void SetCurrent(IGameplaySession* session);
     static void ClearCurrent(IGameplaySession* session);
+    /// How Current() finds a session when none registered itself: the level loop's link installs
+    /// a lookup of the location scene's session here.
+    using Finder = IGameplaySession* (*)();
+    static void SetFallback(Finder finder);
 
     /// The player has left the menu and the projectile is released.
     virtual bool IsGameplayStarted() const = 0;

@@ -9,10 +9,11 @@
 #include "engine/core/Event.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ILevelParts.h"
 
 namespace Glowshot {
 
-class Joystick : public Engine::Behaviour {
+class Joystick : public Engine::Behaviour, public IJoystick {
 public:
     /// The scene's joystick (first active one, cached), or nullptr.
     static Joystick* Instance();
@@ -35,6 +36,8 @@ public:
 
     /// Shows or hides the stick base.
     void SetActive(bool active);
+    /// The session hides the stick when it completes.
+    void Hide() override { SetActive(false); }
 
     // ---- pointer handlers (forwarded by the touch zone) ----
     void OnPointerDown(Engine::PointerEventData& pointer);

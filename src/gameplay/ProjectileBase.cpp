@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/Tweens.h"
 #include "game/GameSaveData.h"
@@ -240,6 +241,9 @@ void ProjectileBase::DoCameraAction(const Vector3& agentPosition, std::function<
 // ---- effects and lock shading ----
 
 void ProjectileBase::SetLockState(bool locked) {
+    // Without an authored list, every mesh below the projectile takes the shading.
+    if (_renderers.empty())
+        for (MeshRenderer* r : GetComponentsInChildren<MeshRenderer>(true)) _renderers.emplace_back(r);
     for (auto& r : _renderers)
         if (Renderer* renderer = r.Get())
             if (Material* m = renderer->GetMaterial()) m->SetFloat(LerpValueId(), locked ? 1.0f : 0.0f);

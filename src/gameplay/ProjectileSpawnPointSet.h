@@ -4,6 +4,8 @@
 // the projectile through ChangeCurrentProjectile. In levels of the flying families with the
 // settings' UseHero on, a hero holds the projectile and throws it at the start.
 //
+// The candidates are the listed points, or, when the list is empty (a set placed by the shared
+// level prefab), every spawn point of the set's own scene.
 // The point: the forced one if set, else the first whose tag is the level's spawn-point tag, else
 // one picked by a generator seeded with the saved level index (the same level, the same point; an
 // unmatched tag is logged as an error for the content check).
@@ -17,6 +19,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "game/GameSettings.h"
+#include "game/ILevelParts.h"
 #include "gameplay/ProjectileHero.h"
 #include "gameplay/ProjectileSpawnPoint.h"
 
@@ -24,29 +27,29 @@ namespace Glowshot {
 
 class ProjectileBase;
 
-class ProjectileSpawnPointSet : public Engine::Behaviour {
+class ProjectileSpawnPointSet : public Engine::Behaviour, public IProjectileSpawnPointSet {
 public:
     /// Picks the level's point and creates its projectile there.
-    void Initialize(const GameSettings::Level& currentLevel);
+    void Initialize(const GameSettings::Level& currentLevel) override;
     /// The point for `spawnPointTag` (`type` is not used); nullptr only when the set has no points.
     ProjectileSpawnPoint* GetSpawnPoint(ProjectileType type, const std::string& spawnPointTag);
     /// Replaces the projectile with one of `projectileType` at the current point; false (with an
     /// error in the log) when it could not be made.
     bool CreateProjectile(ProjectileType projectileType);
-    void ChangeCurrentProjectile(ProjectileType type) { CreateProjectile(type); }
+    void ChangeCurrentProjectile(ProjectileType type) override { CreateProjectile(type); }
 
     /// The hero, once created.
     IProjectileHero* Owner() const;
-    bool HasOwner() const { return Owner() != nullptr; }
+    bool HasOwner() const override { return Owner() != nullptr; }
     ProjectileSpawnPoint* CurrentSpawnPoint() const { return _currentSpawnPoint.Get(); }
     /// The current projectile, or nullptr.
-    IProjectile* Projectile() const;
+    IProjectile* Projectile() const override;
     ProjectileBase* CurrentProjectile() const { return _projectile.Get(); }
     /// The hero throws (the callback runs when the projectile has left its hand); without a hero
     /// the callback runs at once.
-    void ThrowProjectile(std::function<void()> thrown);
+    void ThrowProjectile(std::function<void()> thrown) override;
     /// Nothing yet: the animal hero's emoji comes with the animal.
-    void ShowOwnerEmoji() {}
+    void ShowOwnerEmoji() override {}
 
     const std::vector<Engine::Ref<ProjectileSpawnPoint>>& SpawnPoints() const { return _projectileSpawnPoints; }
     void SetSpawnPoints(std::vector<Engine::Ref<ProjectileSpawnPoint>> points) { _projectileSpawnPoints = std::move(points); }

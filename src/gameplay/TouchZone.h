@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/ui/EventInterfaces.h"
 #include "game/GameTypes.h"
+#include "game/ILevelParts.h"
 
 namespace Glowshot {
 
@@ -18,14 +19,16 @@ class GameplayCamera;
 class TouchZone : public Engine::Behaviour,
                   public Engine::IPointerDownHandler,
                   public Engine::IDragHandler,
-                  public Engine::IPointerUpHandler {
+                  public Engine::IPointerUpHandler,
+                  public ITouchZone {
 public:
     /// Degrees of yaw per second for a controller stick held fully sideways, as a fraction of the
     /// zone's sensitivity (0.5: like dragging half the screen width every second).
     static constexpr float GamepadDragScreensPerSecond = 0.5f;
 
     /// Takes the family's sensitivity from the settings (the session calls it at the start).
-    void Initialize(ProjectileBaseType projectileType);
+    void Initialize(ProjectileBaseType projectileType) override;
+    bool AllowMotion() const override { return MotionAllowed(); }
     /// A finger (or the controller's A button) is down on the zone.
     bool MotionAllowed() const { return _motionAllowed || _gamepadHeld; }
     float Sensivity() const { return _sensivity; }

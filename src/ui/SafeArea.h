@@ -32,6 +32,11 @@ public:
 
     /// Fits the rect to the safe area now (nothing while locked, disabled or inactive).
     void UpdateRectTransform();
+    /// The canvas units given back on each side (normally set in the scene); lays out again.
+    void SetExpandArea(const ExpandArea& area) {
+        _expandArea = area;
+        UpdateRectTransform();
+    }
 
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;

@@ -1,9 +1,17 @@
 #include "ui/SandboxScreens.h"
 
 #include "engine/core/GameObject.h"
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "services/AdsService.h"
+#include "services/AudioService.h"
+#include "services/CommonAdsService.h"
+#include "services/HapticService.h"
+#include "services/UserInputService.h"
 #include "ui/CurrencyButtonModule.h"
 #include "ui/HudManager.h"
 #include "ui/NimbusToggle.h"
@@ -21,8 +29,12 @@ void SandboxPanelScreen::OnLoaded(const std::any& parameters) {
         tabs->SelectionChanged.Subscribe([tabs](int selected) {
             for (int i = 0; i < tabs->TabCount(); ++i)
                 if (TabButton* tab = tabs->Tab(i))
+                {
                     if (Engine::Graphic* g = tab->TargetGraphic())
                         g->SetColor(i == selected ? Engine::Color{0.23f, 0.49f, 0.98f, 1} : Engine::Color{0.86f, 0.88f, 0.93f, 1});
+                    if (auto* label = tab->GetGameObject()->GetComponentInChildren<Engine::Text>())
+                        label->SetColor(i == selected ? Engine::Color::White() : Engine::Color{0.2f, 0.22f, 0.3f, 1});
+                }
         });
         tabs->SetSelectedIdx(1);
     }
@@ -53,9 +65,32 @@ void UIFrameworkSandboxDriver::Fields(Engine::FieldVisitor& v) {
     v("_money", _money);
     v("_stars", _stars);
     v("_countSeconds", _countSeconds);
+    v("_camera", _camera);
+    v("_referenceFieldOfView", _referenceFieldOfView);
+    v("_cameraDistance", _cameraDistance);
+}
+
+void UIFrameworkSandboxDriver::BootServices() {
+    if (Arbor::AppHost::Attached()) return;
+    _host = Arbor::AppHost::CreateDefault()->Build();
+    Arbor::AppHost::AttachAppHost(_host);
+    AudioService::TryConfigureDefaultService(*_host);
+    HapticService::TryConfigureDefaultService(*_host);
+    HapticService::TryRunDefaultService(*_host, {});
+    UserInputService::TryConfigureDefaultService(*_host);
+    UserInputService::TryRunDefaultService(*_host, {});
+    // The publisher SDK's ad module, as its plugin registers it when the game boots.
+    Arbor::Ioc::CreateService<QuilletAdsServiceModule>(_host->ServiceContainer(), std::make_shared<QuilletAdsServiceModule>())
+        .ExclusivelyBindTo<IInterstitialAdsServiceModule>()
+        .ExclusivelyBindTo<IRewardedVideoAdsServiceModule>()
+        .ExclusivelyBindTo<IBannerAdsServiceModule>()
+        .AsSingleton();
+    AdsService::TryConfigureDefaultService(*_host, {});
+    AdsService::TryRunDefaultService(*_host);
 }
 
 void UIFrameworkSandboxDriver::Start() {
+    BootServices();
     SandboxPanelScreen::Show({}, {}, false, {}, [](SandboxPanelScreen*) {
         SandboxDialogParameters p;
         p.title = "Stacked screen";
@@ -80,7 +115,24 @@ void UIFrameworkSandboxDriver::CountAgain() {
     _untilNextCount = _countSeconds + 1.0f;
 }
 
+void UIFrameworkSandboxDriver::FitCamera() {
+    Engine::Camera* cam = _camera.Get();
+    if (!cam || Engine::Screen::Height() <= 0) return;
+    const float aspect = static_cast<float>(Engine::Screen::Width()) / static_cast<float>(Engine::Screen::Height());
+    const float referenceAspect = 1080.0f / 1920.0f;
+    const float halfTan = std::tan(_referenceFieldOfView * 0.5f * Engine::Mathf::Deg2Rad);
+    float fov = _referenceFieldOfView;
+    if (aspect < referenceAspect) fov = 2.0f * std::atan(halfTan * referenceAspect / aspect) * Engine::Mathf::Rad2Deg;
+    cam->SetFieldOfView(fov);
+    const float top = _cameraDistance * halfTan;
+    const float halfHeight = _cameraDistance * std::tan(fov * 0.5f * Engine::Mathf::Deg2Rad);
+    Engine::Vector3 p = cam->GetTransform()->Position();
+    p.y = top - halfHeight;
+    cam->GetTransform()->SetPosition(p);
+}
+
 void UIFrameworkSandboxDriver::Update() {
+    FitCamera();
     _untilNextCount -= Engine::Time::UnscaledDeltaTime();
     if (_untilNextCount <= 0) CountAgain();
 }

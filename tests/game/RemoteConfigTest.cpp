@@ -66,7 +66,9 @@ TEST(RemoteConfig, FailureLogsTheEntryAndKeepsWhatWasAppliedBeforeIt) {
         EXPECT_TRUE(world.Log().Contains(LogKind::Error, FailureEntry)) << c.text;
         EXPECT_EQ(world.Log().Count(LogKind::Exception), 1u) << c.text;
         EXPECT_EQ(s.GlowSpeed(), c.glowChanged ? 12.0f : glow) << c.text;
-        if (c.glowChanged) EXPECT_EQ(s.CarMaxSpeed(), 20.0f);
+        if (c.glowChanged) {
+            EXPECT_EQ(s.CarMaxSpeed(), 20.0f);
+        }
         EXPECT_EQ(s.RacoonSpeed(), racoon);
         EXPECT_EQ(s.CoinDistance(), coin) << c.text;
     }

@@ -44,15 +44,17 @@ TEST(SafeArea, InsetsByTheSafeAreaInCanvasUnitsLessWhatIsGivenBack) {
     EXPECT_EQ(p.content->AnchorMax(), (Vector2{1, 1}));
     EXPECT_EQ(p.content->OffsetMin(), (Vector2{0, 0})) << "the whole screen is safe: no offsets";
     EXPECT_EQ(p.content->OffsetMax(), (Vector2{0, 0}));
-    (void)safe;
 
     // A notch of 80 px at the top; 30 units of it are given back.
     p.content->GetGameObject()->SetActive(false);
     Engine::Screen::SetSafeArea({0, 0, 720, 1200});
     p.content->GetGameObject()->SetActive(true);
     EXPECT_NEAR(p.content->OffsetMax().y, -80.0f / k, 1e-3f) << "pixels become canvas units";
-    Engine::Object::DestroyImmediate(safe);
-    p.content->SetOffsetMax({0, 0});
+    safe->SetExpandArea({.top = 30});
+    EXPECT_NEAR(p.content->OffsetMax().y, -(80.0f / k - 30.0f), 1e-3f) << "30 units of the notch given back";
+    safe->SetExpandArea({.top = 500});
+    EXPECT_NEAR(p.content->OffsetMax().y, 0, 1e-3f) << "but never below 0";
+    EXPECT_EQ(p.content->OffsetMin(), (Vector2{0, 0})) << "the other sides have no inset to give back";
 }
 
 TEST(SafeArea, FollowsANotchThatAppearsLater) {

@@ -9,6 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "host/AppHost.h"
+#include "services/CommonUserInputService.h"
 #include "ui/HudManager.h"
 #include "ui/SandboxScreens.h"
 #include "ui/UIScreen.h"
@@ -212,4 +214,47 @@ TEST(UIScreen, TheTransitShadowCoversTheLoad) {
     EXPECT_NEAR(transitAt - start, 0.7, 0.05) << "0.5 s of fade and a 0.2 s hold";
     world.Advance(0.6f);
     EXPECT_LT(hud->Shadow()->CurrentFade(), 0.01f) << "and fades out once the screen is there";
+}
+
+TEST(UIScreen, TheNewestScreenHearsTheBackKeyFirst) {
+    Engine::Testing::HeadlessWorld world;
+    auto host = Arbor::AppHost::CreateDefault()->Build();
+    Arbor::AppHost::AttachAppHost(host);
+    auto input = std::make_shared<CommonUserInputService>();
+    Arbor::Ioc::CreateService<CommonUserInputService>(host->ServiceContainer(), input).ExclusivelyBindTo<IUserInputService>().AsSingleton();
+    input->Run({});
+    world.Log().Clear();
+
+    SandboxPanelScreen* panel = nullptr;
+    SandboxDialogScreen* dialog = nullptr;
+    int dialogAnswers = 0;
+    bool dialogAnswer = true;
+    SandboxPanelScreen::Show({}, {}, false, {}, [&](SandboxPanelScreen* s) { panel = s; });
+    ASSERT_TRUE(world.StepUntil([&] { return panel != nullptr; }, 10));
+    SandboxDialogScreen::Show({}, [&](bool r) { ++dialogAnswers, dialogAnswer = r; }, false, {}, [&](SandboxDialogScreen* s) { dialog = s; });
+    ASSERT_TRUE(world.StepUntil([&] { return dialog != nullptr; }, 10));
+    EXPECT_EQ(dialog->Order(), panel->Order() + 1);
+
+    world.TapKey(Engine::KeyCode::Escape);
+    world.Step(3);
+    EXPECT_EQ(dialogAnswers, 1) << "the dialog, opened last, closes on the back key";
+    EXPECT_FALSE(dialogAnswer);
+    EXPECT_TRUE(Loaded("SandboxPanelScreen")) << "the panel below holds the press: it does nothing with it";
+    world.TapKey(Engine::KeyCode::Escape);
+    world.Step(3);
+    EXPECT_TRUE(Loaded("SandboxPanelScreen"));
+    EXPECT_EQ(dialogAnswers, 1);
+}
+
+TEST(UIScreen, TheSandboxOnItsOwnBootsTheServicesSoTheBackKeyClosesItsDialog) {
+    Engine::Testing::HeadlessWorld world;
+    world.LoadScene("UIFrameworkSandbox");
+    ASSERT_TRUE(world.StepUntil([] { return UIScreenLayout::FindScreen<SandboxDialogScreen>() != nullptr; }, 20));
+    EXPECT_TRUE(Arbor::AppHost::Attached());
+    world.TapKey(Engine::KeyCode::Escape);
+    world.Step(3);
+    EXPECT_EQ(UIScreenLayout::FindScreen<SandboxDialogScreen>(), nullptr);
+    EXPECT_TRUE(world.Log().Contains(Engine::LogKind::Log, "Sandbox dialog closed") == false);
+    EXPECT_TRUE(world.Log().Contains(Engine::LogKind::Log, "Sandbox dialog gave no answer")) << "the back key answers false";
+    EXPECT_NE(UIScreenLayout::FindScreen<SandboxPanelScreen>(), nullptr);
 }

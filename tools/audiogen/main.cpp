@@ -1,4 +1,5 @@
-// audiogen: synthesises the game's few sound clips (hits, pops, clicks, jingles, two music loops)
+// audiogen: synthesises the game's few sound clips (hits, pops, clicks, a whoosh, a camera shutter,
+// jingles for a win and a loss, a screen-opening sound, two eight-bar music loops)
 // and the audio test fixtures, so that they can be remade instead of hand-edited. Everything is
 // short, mono, 22 050 Hz; the output is the same on every run (fixed seeds).
 //
@@ -121,27 +122,177 @@ Samples Purchase() {
     return s;
 }
 
-/// One bar at 120 beats per minute: kick, hats, a bass line and a lead. Loops without a click
-/// because every voice decays to silence before the bar ends.
-Samples MusicLoop(const int bass[4], const int lead[8], std::uint32_t seed) {
-    const double beat = 0.5;
-    Samples s = Silence(4 * beat);
-    Noise n(seed);
-    for (int b = 0; b < 4; ++b) {
-        double start = b * beat;
-        std::size_t from = std::size_t(start * kRate);
-        for (std::size_t i = 0; i < std::size_t(0.2 * kRate) && from + i < s.size(); ++i) {
-            double t = double(i) / kRate;
-            s[from + i] += float(std::sin(2 * kPi * (55 + 90 * std::exp(-t * 30)) * t) * std::exp(-t * 14) * 0.7);
-        }
-        std::size_t hat = std::size_t((start + beat / 2) * kRate);
-        for (std::size_t i = 0; i < std::size_t(0.05 * kRate) && hat + i < s.size(); ++i) s[hat + i] += float(n.Next() * 0.15 * std::exp(-double(i) / kRate * 80));
-        AddTone(s, start, beat * 0.9, Note(bass[b] - 24), 0.35f, 3, true);
+/// A state-variable filter, enough to shape noise into whooshes and snares.
+struct Svf {
+    double low = 0, band = 0;
+    /// Returns (low, band, high) for one sample at cut-off `hz` with damping `q` (smaller rings more).
+    void Step(double in, double hz, double q, double& lo, double& bp, double& hi) {
+        double f = 2 * std::sin(kPi * std::min(hz, kRate / 6.0) / kRate);
+        low += f * band;
+        double high = in - low - q * band;
+        band += f * high;
+        lo = low, bp = band, hi = high;
     }
-    for (int k = 0; k < 8; ++k)
-        if (lead[k] > -100) AddTone(s, k * beat / 2, beat / 2 * 0.9, Note(lead[k]), 0.22f, 6);
+};
+
+/// A whoosh: band-passed noise whose centre sweeps up and back while it swells and fades.
+Samples Whoosh() {
+    const double len = 0.45;
+    Samples s = Silence(len);
+    Noise n(21);
+    Svf f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kRate, u = t / len;
+        double hz = 400 + 2600 * std::sin(kPi * u);
+        double lo, bp, hi;
+        f.Step(n.Next(), hz, 0.7, lo, bp, hi);
+        double env = std::sin(kPi * std::pow(u, 0.7));
+        s[i] = float(bp * env * env);
+    }
     Normalize(s, 0.7f);
     return s;
+}
+
+/// A camera shutter: the blade's sharp click, a short burst of air, and the second click.
+Samples Shutter() {
+    Samples s = Silence(0.22);
+    Noise n(33);
+    Svf f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kRate;
+        double lo, bp, hi;
+        f.Step(n.Next(), 5000, 0.5, lo, bp, hi);
+        double click1 = std::exp(-t * 900) * 1.0;
+        double click2 = t > 0.11 ? std::exp(-(t - 0.11) * 700) * 0.8 : 0;
+        double air = t < 0.1 ? std::exp(-t * 40) * 0.25 : 0;
+        double body = std::sin(2 * kPi * 1800 * t) * (click1 + click2) * 0.4;
+        s[i] = float(hi * (click1 + click2) + bp * air + body);
+    }
+    Normalize(s, 0.75f);
+    return s;
+}
+
+/// A lost level: three falling notes and a drooping last one.
+Samples Lose() {
+    Samples s = Silence(1.3);
+    const int notes[] = {7, 6, 5};
+    for (int i = 0; i < 3; ++i) AddTone(s, i * 0.22, 0.24, Note(notes[i] - 5), 0.45f, 6, true);
+    for (std::size_t i = std::size_t(0.66 * kRate); i < s.size(); ++i) {
+        double t = double(i) / kRate - 0.66;
+        double hz = Note(-1) * std::pow(2.0, -t * 0.5) * (1 + 0.01 * std::sin(2 * kPi * 6 * t));
+        double phase = 2 * kPi * hz * t;
+        double release = std::min(1.0, (0.64 - t) / 0.08);
+        s[i] += float((std::sin(phase) * 0.6 + std::sin(2 * phase) * 0.2) * 0.5 * std::max(0.0, release) * std::min(1.0, t / 0.01));
+    }
+    Normalize(s, 0.75f);
+    return s;
+}
+
+/// A screen opening: a soft rising whoosh with a bell on top.
+Samples ScreenOpen() {
+    Samples s = Whoosh();
+    s.resize(std::size_t(0.6 * kRate), 0.0f);
+    for (float& v : s) v *= 0.5f;
+    AddTone(s, 0.12, 0.45, Note(15), 0.25f, 7);
+    AddTone(s, 0.12, 0.45, Note(22), 0.12f, 9);
+    Normalize(s, 0.6f);
+    return s;
+}
+
+/// Music is rendered into a ring: whatever rings past the end of the loop sounds at its start, so
+/// the last bar flows into the first with no break and no click.
+struct Loop {
+    Samples s;
+    explicit Loop(double seconds) : s(std::size_t(std::llround(seconds * kRate)), 0.0f) {}
+    void Add(std::size_t i, double v) { s[i % s.size()] += float(v); }
+    std::size_t At(double seconds) const { return std::size_t(std::llround(seconds * kRate)); }
+};
+
+/// A note with a soft attack and an exponential decay; `shape` 0 sine, 1 soft square, 2 pluck.
+void LoopNote(Loop& l, double start, double seconds, double hz, double amp, double decay, int shape) {
+    std::size_t from = l.At(start), count = std::size_t(seconds * kRate);
+    for (std::size_t i = 0; i < count; ++i) {
+        double t = double(i) / kRate;
+        double ph = 2 * kPi * hz * t, w;
+        if (shape == 0) w = std::sin(ph);
+        else if (shape == 1) w = std::tanh(3 * std::sin(ph)) * 0.7;
+        else w = std::sin(ph) + 0.5 * std::sin(2 * ph) * std::exp(-t * 12) + 0.25 * std::sin(3 * ph) * std::exp(-t * 20);
+        double env = std::min(1.0, t / 0.006) * std::exp(-t * decay) * std::min(1.0, (seconds - t) / 0.02);
+        l.Add(from + i, w * amp * env);
+    }
+}
+
+void LoopKick(Loop& l, double start, double amp) {
+    std::size_t from = l.At(start);
+    for (std::size_t i = 0; i < std::size_t(0.3 * kRate); ++i) {
+        double t = double(i) / kRate;
+        l.Add(from + i, std::sin(2 * kPi * (50 * t + 120 * (1 - std::exp(-t * 35)) / 35)) * std::exp(-t * 11) * amp);
+    }
+}
+
+void LoopNoiseHit(Loop& l, Noise& n, double start, double seconds, double hz, double decay, double amp) {
+    std::size_t from = l.At(start);
+    Svf f;
+    for (std::size_t i = 0; i < std::size_t(seconds * kRate); ++i) {
+        double t = double(i) / kRate, lo, bp, hi;
+        f.Step(n.Next(), hz, 0.9, lo, bp, hi);
+        l.Add(from + i, (hz > 4000 ? hi : bp) * std::exp(-t * decay) * amp * std::min(1.0, (seconds - t) / 0.01));
+    }
+}
+
+/// Eight bars of an upbeat pop loop at 120 bpm: C G Am F, four-on-the-floor kick, claps on 2 and 4,
+/// eighth hats, an eighth-note bass and a plucked arpeggio with a little tune on top.
+Samples MusicLoop1() {
+    const double beat = 0.5;
+    Loop l(32 * beat);
+    Noise n(3);
+    const int roots[4] = {3, 10, 12, 8};  // C, G, A, F (semitones from A4 - 12 handled below)
+    const int chords[4][3] = {{3, 7, 10}, {10, 14, 17}, {12, 15, 19}, {8, 12, 15}};
+    const int tune[16] = {15, 17, 19, 22, 22, 19, 17, 15, 17, 19, 24, 22, 20, 19, 17, 15};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int c = bar % 4;
+        for (int b = 0; b < 4; ++b) {
+            double t = (bar * 4 + b) * beat;
+            LoopKick(l, t, 0.8);
+            if (b % 2 == 1) LoopNoiseHit(l, n, t, 0.18, 1800, 22, 0.5);
+            for (int e = 0; e < 2; ++e) LoopNoiseHit(l, n, t + e * beat / 2, 0.05, 8000, 70, e ? 0.16 : 0.09);
+            for (int e = 0; e < 2; ++e) LoopNote(l, t + e * beat / 2, beat / 2 * 0.95, Note(roots[c] - 24), 0.33, 5, 1);
+            for (int k = 0; k < 4; ++k) LoopNote(l, t + k * beat / 4, 0.3, Note(chords[c][k % 3]), 0.09, 9, 2);
+        }
+        if (bar >= 4)
+            for (int k = 0; k < 4; ++k) {
+                int note = tune[((bar - 4) * 4 + k) % 16];
+                LoopNote(l, (bar * 4 + k) * beat, beat * 0.9, Note(note + 12), 0.12, 3, 0);
+            }
+    }
+    Normalize(l.s, 0.72f);
+    return l.s;
+}
+
+/// Eight bars of a calmer, dreamier loop at 100 bpm: Am F C G pads, a soft kick and rim, a walking
+/// bass and a bell melody.
+Samples MusicLoop2() {
+    const double beat = 0.6;
+    Loop l(32 * beat);
+    Noise n(5);
+    const int roots[4] = {0, -4, 3, -2};
+    const int chords[4][3] = {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}};
+    const int bells[8] = {12, 15, 19, 15, 12, 10, 7, 10};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int c = bar % 4;
+        double t0 = bar * 4 * beat;
+        for (int k = 0; k < 3; ++k) LoopNote(l, t0, 4 * beat + 0.3, Note(chords[c][k]), 0.07, 0.6, 0);
+        for (int b = 0; b < 4; ++b) {
+            double t = t0 + b * beat;
+            if (b == 0 || b == 2) LoopKick(l, t, 0.55);
+            if (b == 1 || b == 3) LoopNoiseHit(l, n, t, 0.08, 3000, 45, 0.25);
+            LoopNote(l, t, beat * 0.9, Note(roots[c] - 24 + (b == 3 ? 7 : 0)), 0.3, 3, 1);
+        }
+        LoopNote(l, t0 + beat * 0.5, 1.2, Note(bells[bar] + 12), 0.14, 4, 2);
+        LoopNote(l, t0 + beat * 2.5, 1.2, Note(bells[(bar + 3) % 8] + 12), 0.1, 4, 2);
+    }
+    Normalize(l.s, 0.7f);
+    return l.s;
 }
 
 Samples TestTone() {
@@ -258,8 +409,6 @@ int main(int argc, char** argv) {
     std::string clips = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(clips, ec);
-    const int bass1[4] = {3, 3, 8, 10}, lead1[8] = {15, -999, 19, 22, 20, -999, 19, 15};
-    const int bass2[4] = {0, -2, -4, -5}, lead2[8] = {12, 15, -999, 12, 10, -999, 7, -999};
     struct Item {
         const char* name;
         std::function<Samples()> make;
@@ -272,8 +421,12 @@ int main(int argc, char** argv) {
         {"Toggle", Toggle, false},
         {"Victory", Victory, false},
         {"Purchase", Purchase, false},
-        {"MusicLoop1", [&] { return MusicLoop(bass1, lead1, 3); }, true},
-        {"MusicLoop2", [&] { return MusicLoop(bass2, lead2, 5); }, true},
+        {"Whoosh", Whoosh, false},
+        {"Shutter", Shutter, false},
+        {"Lose", Lose, false},
+        {"ScreenOpen", ScreenOpen, false},
+        {"MusicLoop1", MusicLoop1, true},
+        {"MusicLoop2", MusicLoop2, true},
     };
     int failures = 0;
     for (const auto& item : items) {

@@ -140,7 +140,7 @@ def material(name, color, shader='Glowshot/Lit', folder='Projectiles', **extra):
 
 def fx_material(name, texture, additive=True):
     return material(name, [1, 1, 1, 1], 'Glowshot/Particles/Additive' if additive else 'Glowshot/Particles', 'Effects',
-                    textures={'_MainTex': f'Effects/Textures/{texture}'})
+                    textures={'_MainTex': f'res:Effects/Textures/{texture}'})
 
 
 # ---------------------------------------------------------------- object helpers
@@ -170,6 +170,12 @@ def comp(type_, oid=None, **fields):
 
 def prim(name, shape, mat, pos=None, rot=None, scale=None, oid=None):
     return obj(name, [comp('MeshFilter', _primitive=shape), comp('MeshRenderer', _materials=[mat])], pos=pos, rot=rot, scale=scale, oid=oid)
+
+
+def built(name, builder, params, mat, pos=None, rot=None, scale=None):
+    """A part made by one of the engine's mesh builders (Lathe, RoundedBox, Torus, Cone, Extrusion, Wedge)."""
+    return obj(name, [comp('MeshFilter', _builder=builder, _builderParams=params), comp('MeshRenderer', _materials=[mat])],
+               pos=pos, rot=rot, scale=scale)
 
 
 def instance(prefab, name=None, oid=None, pos=None, rot=None, scale=None, active=None):
@@ -249,8 +255,8 @@ def make_effects():
     soft_add = fx_material('SoftAdditive', 'Soft')
     soft = fx_material('SoftAlpha', 'Soft', additive=False)
     spark = fx_material('Spark', 'Spark')
-    star = fx_material('Star', 'Star')
-    bolt = fx_material('Bolt', 'Bolt')
+    star = fx_material('Star', 'Star', additive=False)
+    bolt = fx_material('Bolt', 'Bolt', additive=False)
     ring = fx_material('Ring', 'Ring')
     audio = 'res:Effects/Audio/'
 
@@ -263,36 +269,40 @@ def make_effects():
 
     def punch(name, play):
         effect(name, 'FxPunch', [
-            (particles(duration=0.35, lifetime=(0.18, 0.32), speed=(6, 10), size=(0.25, 0.45), color=hexcol('#FFFFFF'), color2=hexcol('#FFE27A'),
-                       burst=9, shape='Sphere', radius=0.05, rotation=(0, 360), fade=FADE_OUT), spark, None),
-            (particles(duration=0.15, lifetime=(0.12, 0.12), speed=(0, 0), size=(1.3, 1.3), color=hexcol('#FFF6C8', 0.9), burst=1, fade=FADE_OUT), soft_add, 'Flash'),
+            (particles(duration=0.35, lifetime=(0.2, 0.35), speed=(5, 9), size=(0.6, 1.0), color=hexcol('#FFFFFF'), color2=hexcol('#FFE27A'),
+                       burst=10, shape='Sphere', radius=0.05, rotation=(0, 360), fade=FADE_OUT, grow=curve((0, 1), (1, 0.4))), spark, None),
+            (particles(duration=0.15, lifetime=(0.14, 0.14), speed=(0, 0), size=(1.8, 1.8), color=hexcol('#FFF1A8', 0.95), burst=1, fade=FADE_OUT,
+                       grow=curve((0, 0.6), (1, 1.2))), soft, 'Flash'),
         ], [audio + 'FxPunch1', audio + 'FxPunch2'], play)
     punch('FxPunch', True)
     punch('ProjectilePunch', False)
 
     effect('FxExplosion', 'FxExplosion', [
-        (particles(duration=0.8, lifetime=(0.4, 0.8), speed=(4, 8), size=(0.8, 1.6), color=hexcol('#FF8A2A'), color2=hexcol('#FFD23D'),
-                   gravity=-0.2, burst=30, shape='Sphere', radius=0.4, fade=grad((0, [1, 1, 1, 1]), (0.5, [1, 0.6, 0.3, 0.8]), (1, [0.4, 0.1, 0.0, 0])),
-                   grow=curve((0, 0.7), (1, 1.3))), soft_add, None),
+        (particles(duration=0.8, lifetime=(0.35, 0.7), speed=(3, 6), size=(0.7, 1.3), color=hexcol('#FF7A2E'), color2=hexcol('#FFB23D'),
+                   gravity=-0.2, burst=30, shape='Sphere', radius=0.4, fade=grad((0, [1, 1, 0.8, 1]), (0.5, [1, 0.55, 0.25, 0.85]), (1, [0.35, 0.1, 0.05, 0])),
+                   grow=curve((0, 0.7), (1, 1.3))), soft, None),
         (particles(duration=1.2, lifetime=(0.9, 1.2), speed=(3, 5), size=(1.2, 2.0), color=hexcol('#3A3B40', 0.8), color2=hexcol('#55565C', 0.7),
                    burst=24, shape='Circle', radius=0.5, shape_rot=(90, 0, 0), gravity=-0.05, fade=FADE_OUT, grow=curve((0, 0.8), (1, 1.6))), soft, 'SmokeRing'),
         (particles(duration=0.4, lifetime=(0.3, 0.35), speed=(11, 12), size=(0.35, 0.45), color=hexcol('#FFFFFF', 0.95),
-                   burst=48, shape='Circle', radius=0.2, shape_rot=(90, 0, 0), fade=FADE_OUT), soft_add, 'ShockRing'),
+                   burst=48, shape='Circle', radius=0.2, shape_rot=(90, 0, 0), fade=FADE_OUT), soft, 'ShockRing'),
+        (particles(duration=0.2, lifetime=(0.15, 0.15), speed=(0, 0), size=(3.0, 3.0), color=hexcol('#FFF1A8', 0.9), burst=1, fade=FADE_OUT), soft_add, 'Flash'),
     ], [audio + 'FxExplosion'])
 
     effect('FxFire', 'FxFire', [
-        (particles(duration=1.2, lifetime=(0.5, 0.9), speed=(1.5, 2.6), size=(0.5, 0.9), color=hexcol('#FFD23D'), color2=hexcol('#FF9A2E'),
-                   rate=45, shape='Cone', radius=0.45, angle=12, shape_rot=(-90, 0, 0),
-                   fade=grad((0, [1, 1, 0.8, 1]), (0.4, [1, 0.55, 0.15, 0.9]), (1, [0.8, 0.15, 0.05, 0])), grow=curve((0, 1), (1, 0.3))), soft_add, None),
+        (particles(duration=1.2, lifetime=(0.5, 0.85), speed=(2.2, 3.4), size=(0.45, 0.8), color=hexcol('#FFC93D'), color2=hexcol('#FF7A2E'),
+                   rate=55, shape='Cone', radius=0.4, angle=10, shape_rot=(-90, 0, 0),
+                   fade=grad((0, [1, 0.95, 0.6, 1]), (0.35, [1, 0.5, 0.12, 0.95]), (1, [0.7, 0.12, 0.05, 0])), grow=curve((0, 1), (1, 0.25))), soft, None),
+        (particles(duration=1.2, lifetime=(0.3, 0.45), speed=(1.2, 1.8), size=(0.35, 0.5), color=hexcol('#FFF1A8', 0.9), rate=30,
+                   shape='Cone', radius=0.25, angle=8, shape_rot=(-90, 0, 0), fade=FADE_OUT, grow=curve((0, 1), (1, 0.4))), soft_add, 'Core'),
         (particles(duration=1.2, lifetime=(0.8, 1.2), speed=(2, 3.5), size=(0.06, 0.12), color=hexcol('#FFE27A'), rate=14,
                    shape='Cone', radius=0.4, angle=20, shape_rot=(-90, 0, 0), fade=FADE_OUT), soft_add, 'Embers'),
     ], [audio + 'FxFire'])
 
     effect('FxElectricityInWater', 'FxElectricityInWater', [
-        (particles(duration=1.0, lifetime=(0.08, 0.22), speed=(0.3, 0.8), size=(0.5, 1.0), color=hexcol('#BFE6FF'), color2=hexcol('#FFFFFF'),
+        (particles(duration=1.0, lifetime=(0.08, 0.22), speed=(0.3, 0.8), size=(0.5, 1.0), color=hexcol('#9FD8FF'), color2=hexcol('#F4FBFF'),
                    rate=90, shape='Circle', radius=1.6, shape_rot=(90, 0, 0), rotation=(0, 360), max_particles=120), bolt, None),
-        (particles(duration=1.0, lifetime=(0.2, 0.3), speed=(0, 0.2), size=(1.5, 2.5), color=hexcol('#5BC6F2', 0.35), rate=12,
-                   shape='Circle', radius=1.2, shape_rot=(90, 0, 0), fade=FADE_OUT), soft_add, 'Glow'),
+        (particles(duration=1.0, lifetime=(0.2, 0.3), speed=(0, 0.2), size=(1.5, 2.5), color=hexcol('#3D8BFF', 0.35), rate=12,
+                   shape='Circle', radius=1.2, shape_rot=(90, 0, 0), fade=FADE_OUT), soft, 'Glow'),
     ], [audio + 'FxElectricityInWater'])
 
     effect('FxWaterImpact', 'FxWaterImpact', [
@@ -346,49 +356,50 @@ def make_visuals():
         prim('StripeB', 'Sphere', M['MelonStripe'], rot=[0, 60, 0], scale=[0.82, 0.7, 0.12]),
         prim('StripeC', 'Sphere', M['MelonStripe'], rot=[0, -60, 0], scale=[0.82, 0.7, 0.12])]))
     prefab(V + 'WaterBasket', obj('WaterBasketVisual', children=[
-        prim('Body', 'Cylinder', M['BucketBody'], pos=[0, 0, 0], scale=[0.7, 0.32, 0.7]),
-        prim('Rim', 'Cylinder', M['BucketRim'], pos=[0, 0.31, 0], scale=[0.76, 0.03, 0.76]),
-        prim('Water', 'Cylinder', M['Water'], pos=[0, 0.27, 0], scale=[0.64, 0.02, 0.64]),
-        prim('Handle', 'Capsule', M['BucketRim'], pos=[0, 0.55, 0], rot=[0, 0, 90], scale=[0.05, 0.36, 0.05]),
-        prim('PostL', 'Cylinder', M['BucketRim'], pos=[-0.35, 0.45, 0], scale=[0.04, 0.12, 0.04]),
-        prim('PostR', 'Cylinder', M['BucketRim'], pos=[0.35, 0.45, 0], scale=[0.04, 0.12, 0.04])]))
+        built('Body', 'Lathe', {'profile': [[0, -0.3], [0.26, -0.3], [0.36, 0.3], [0.33, 0.3], [0.24, -0.26], [0, -0.26]], 'segments': 28}, M['BucketBody']),
+        built('Rim', 'Torus', {'radius': 0.35, 'tube': 0.03, 'segments': 28, 'sides': 8}, M['BucketRim'], pos=[0, 0.3, 0]),
+        built('Water', 'Cone', {'radius': 0.33, 'topRadius': 0.33, 'height': 0.02, 'segments': 28}, M['Water'], pos=[0, 0.24, 0]),
+        built('Handle', 'Torus', {'radius': 0.34, 'tube': 0.02, 'segments': 28, 'sides': 6}, M['BucketRim'], pos=[0, 0.3, 0], rot=[90, 0, 0])]))
     prefab(V + 'Hairdryer', obj('HairdryerVisual', children=[
-        prim('Barrel', 'Capsule', M['DryerBody'], pos=[0, 0.1, 0], rot=[90, 0, 0], scale=[0.34, 0.4, 0.34]),
-        prim('Nozzle', 'Cylinder', M['DryerDark'], pos=[0, 0.1, 0.42], rot=[90, 0, 0], scale=[0.22, 0.1, 0.22]),
+        built('Barrel', 'Lathe', {'profile': [[0, -0.36], [0.15, -0.36], [0.18, -0.25], [0.18, 0.12], [0.12, 0.3], [0.11, 0.36], [0, 0.36]], 'segments': 24},
+              M['DryerBody'], pos=[0, 0.1, 0], rot=[90, 0, 0]),
+        built('Nozzle', 'Cone', {'radius': 0.11, 'topRadius': 0.085, 'height': 0.14, 'segments': 20}, M['DryerDark'], pos=[0, 0.1, 0.42], rot=[90, 0, 0]),
         prim('Grille', 'Cylinder', M['DryerGrille'], pos=[0, 0.1, -0.4], rot=[90, 0, 0], scale=[0.26, 0.02, 0.26]),
         prim('Handle', 'Capsule', M['DryerBody'], pos=[0, -0.22, -0.08], rot=[-15, 0, 0], scale=[0.16, 0.28, 0.16]),
         prim('Button', 'Cube', M['DryerDark'], pos=[0, -0.12, 0.0], scale=[0.06, 0.08, 0.04])]))
     prefab(V + 'Toaster', obj('ToasterVisual', children=[
-        prim('Body', 'Cube', M['ToasterBody'], scale=[0.7, 0.5, 0.42]),
+        built('Body', 'RoundedBox', {'size': [0.7, 0.5, 0.42], 'radius': 0.09, 'segments': 4}, M['ToasterBody']),
         prim('Slot1', 'Cube', M['ToasterSlot'], pos=[-0.15, 0.24, 0], scale=[0.08, 0.04, 0.32]),
         prim('Slot2', 'Cube', M['ToasterSlot'], pos=[0.15, 0.24, 0], scale=[0.08, 0.04, 0.32]),
         prim('Bread1', 'Cube', M['Bread'], pos=[-0.15, 0.32, 0], scale=[0.05, 0.2, 0.28]),
         prim('Bread2', 'Cube', M['Bread'], pos=[0.15, 0.32, 0], scale=[0.05, 0.2, 0.28]),
         prim('Lever', 'Cube', M['ToasterLever'], pos=[0.37, 0.1, 0], scale=[0.05, 0.06, 0.12])]))
     prefab(V + 'Flatiron', obj('FlatironVisual', children=[
-        prim('Sole', 'Cube', M['IronSole'], pos=[0, -0.12, 0], scale=[0.42, 0.06, 0.75]),
-        prim('Tip', 'Cylinder', M['IronSole'], pos=[0, -0.12, 0.36], scale=[0.42, 0.03, 0.3]),
-        prim('Body', 'Cube', M['IronBody'], pos=[0, 0.0, -0.05], scale=[0.36, 0.18, 0.6]),
-        prim('Handle', 'Capsule', M['IronHandle'], pos=[0, 0.2, -0.05], rot=[90, 0, 0], scale=[0.1, 0.24, 0.1]),
+        built('Sole', 'Extrusion', {'outline': [[-0.21, -0.36], [0.21, -0.36], [0.2, 0.05], [0.0, 0.44], [-0.2, 0.05]], 'depth': 0.06},
+              M['IronSole'], pos=[0, -0.12, 0], rot=[90, 0, 0]),
+        built('Body', 'Extrusion', {'outline': [[-0.17, -0.3], [0.17, -0.3], [0.16, 0.05], [0.0, 0.36], [-0.16, 0.05]], 'depth': 0.16},
+              M['IronBody'], pos=[0, -0.02, 0], rot=[90, 0, 0]),
+        built('Handle', 'Torus', {'radius': 0.16, 'tube': 0.04, 'segments': 20, 'sides': 8}, M['IronHandle'], pos=[0, 0.1, -0.04], rot=[0, 0, 90], scale=[1, 1, 1.3]),
         prim('Cord', 'Cylinder', M['CanDark'], pos=[0, 0.05, -0.45], rot=[70, 0, 0], scale=[0.04, 0.12, 0.04])]))
     prefab(V + 'Gasoline', obj('GasolineVisual', children=[
-        prim('Body', 'Cube', M['CanRed'], scale=[0.5, 0.62, 0.3]),
-        prim('Handle', 'Cube', M['CanDark'], pos=[0.0, 0.36, -0.05], scale=[0.32, 0.06, 0.08]),
+        built('Body', 'RoundedBox', {'size': [0.5, 0.62, 0.3], 'radius': 0.06, 'segments': 3}, M['CanRed']),
+        built('Handle', 'Torus', {'radius': 0.1, 'tube': 0.025, 'segments': 16, 'sides': 6}, M['CanDark'], pos=[-0.06, 0.33, 0], rot=[90, 0, 0], scale=[1.4, 1, 1]),
         prim('Spout', 'Cylinder', M['CanYellow'], pos=[0.17, 0.4, 0.06], rot=[35, 0, -30], scale=[0.07, 0.12, 0.07]),
         prim('Label', 'Cube', M['CanYellow'], pos=[0, 0, 0.151], scale=[0.3, 0.2, 0.01])]))
     prefab(V + 'Cake', obj('CakeVisual', children=[
         prim('Base', 'Cylinder', M['CakePink'], pos=[0, -0.12, 0], scale=[0.8, 0.14, 0.8]),
         prim('Top', 'Cylinder', M['CakeCream'], pos=[0, 0.1, 0], scale=[0.58, 0.1, 0.58]),
+        built('Cream', 'Torus', {'radius': 0.38, 'tube': 0.04, 'segments': 28, 'sides': 8}, M['CakeCream'], pos=[0, 0.02, 0]),
         prim('Candle', 'Cylinder', M['CakeCandle'], pos=[0, 0.3, 0], scale=[0.06, 0.12, 0.06]),
         prim('Sparkler', 'Sphere', M['Spark'], pos=[0, 0.46, 0], scale=[0.14, 0.14, 0.14])]))
 
     wheel = lambda n, x, z: obj(n, pos=[x, 0.35, z], children=[
-        prim('Tyre', 'Cylinder', M['Tyre'], rot=[0, 0, 90], scale=[0.7, 0.14, 0.7]),
+        built('Tyre', 'Torus', {'radius': 0.24, 'tube': 0.11, 'segments': 20, 'sides': 10}, M['Tyre'], rot=[0, 0, 90]),
         prim('Hub', 'Cylinder', M['Hubcap'], pos=[0.15 if x > 0 else -0.15, 0, 0], rot=[0, 0, 90], scale=[0.32, 0.02, 0.32])])
     prefab(V + 'Car', obj('CarVisual', children=[
-        prim('Body', 'Cube', M['CarRed'], pos=[0, 0.55, 0], scale=[1.5, 0.45, 3.4]),
-        prim('Hood', 'Cube', M['CarRed'], pos=[0, 0.72, 0.95], scale=[1.3, 0.12, 1.2]),
-        prim('Cabin', 'Cube', M['CarCabin'], pos=[0, 0.98, -0.35], scale=[1.2, 0.5, 1.5]),
+        built('Body', 'RoundedBox', {'size': [1.5, 0.45, 3.4], 'radius': 0.14, 'segments': 3}, M['CarRed'], pos=[0, 0.55, 0]),
+        built('Hood', 'RoundedBox', {'size': [1.3, 0.14, 1.2], 'radius': 0.05, 'segments': 2}, M['CarRed'], pos=[0, 0.74, 0.95]),
+        built('Cabin', 'RoundedBox', {'size': [1.2, 0.5, 1.5], 'radius': 0.12, 'segments': 3}, M['CarCabin'], pos=[0, 0.98, -0.35]),
         prim('HeadlightL', 'Sphere', M['Headlight'], pos=[-0.5, 0.6, 1.7], scale=[0.22, 0.22, 0.1]),
         prim('HeadlightR', 'Sphere', M['Headlight'], pos=[0.5, 0.6, 1.7], scale=[0.22, 0.22, 0.1]),
         wheel('WheelFL', -0.8, 1.15), wheel('WheelFR', 0.8, 1.15), wheel('WheelRL', -0.8, -1.15), wheel('WheelRR', 0.8, -1.15)]))
@@ -414,10 +425,11 @@ def make_visuals():
 FLYERS = {
     # type: (collider radius, class, in-game rotation of the visual, shards material)
     'Glow': (0.35, 'Projectile', [0, 0, 0], None),
-    'Hairdryer': (0.35, 'Projectile', [0, 0, 0], None),
-    'Toaster': (0.36, 'Projectile', [0, 0, 0], None),
-    'Flatiron': (0.34, 'Projectile', [0, 0, 0], None),
-    'Gasoline': (0.36, 'Projectile', [0, 0, 0], None),
+    # Appliances fly side-on, so their silhouette (barrel and handle, sole and grip, spout) reads.
+    'Hairdryer': (0.35, 'Projectile', [0, 90, 0], None),
+    'Toaster': (0.36, 'Projectile', [0, 30, 0], None),
+    'Flatiron': (0.34, 'Projectile', [0, 90, 0], None),
+    'Gasoline': (0.36, 'Projectile', [0, 60, 0], None),
     'Watermelon': (0.38, 'BreakableProjectile', [0, 0, 0], ('MelonRind', 'MelonFlesh')),
     'WaterBasket': (0.38, 'BreakableProjectile', [0, 0, 0], ('BucketBody', 'Water')),
     'Cake': (0.4, 'BreakableProjectile', [0, 0, 0], ('CakePink', 'CakeCream')),
@@ -447,7 +459,7 @@ def flyer(name, radius, cls, ingame, shards, M):
         comp('Rigidbody', 'body', _mass=1, _useGravity=False, _constraints='FreezeRotation'),
         comp('Timeline'),
         comp(cls, **fields)], [
-        obj('Mesh', oid='mesh', children=[instance(f'Projectiles/Visuals/{name}', 'Visual', 'visual')]),
+        obj('Mesh', oid='mesh', children=[instance(f'Projectiles/Visuals/{name}', 'Visual', 'visual', rot=ingame)]),
         obj('CameraAnchor', oid='cam'),
         obj('CollectibleAnchor', oid='collect', pos=[0, radius + 0.05, 0]),
         instance('Effects/ProjectilePunch', 'PunchVfx', 'punch'),
@@ -465,7 +477,7 @@ def car():
         comp('WheelVehicle', 'vehicle', _maxSteerAngle=30, _topSpeed=14, _enginePower=12, _wheels=wheels),
         comp('Car', _type='Car', _car='@vehicle', _cameraAnchor='@cam', _punchVfx='@punch', _enterVfx='@enter', _collectibleAnchor='@collect')], [
         instance('Projectiles/Visuals/Car', 'Visual', 'visual'),
-        obj('CameraAnchor', oid='cam', pos=[0, 1.0, 0]),
+        obj('CameraAnchor', oid='cam', pos=[0, 1.4, -3.2]),
         obj('CollectibleAnchor', oid='collect', pos=[0, 1.3, -0.4]),
         instance('Effects/ProjectilePunch', 'PunchVfx', 'punch'),
         instance('Effects/ProjectileEnter', 'EnterVfx', 'enter')]))
@@ -550,9 +562,11 @@ def make_sandbox():
         return obj(name, comps, pos=pos, scale=size, layer=layer)
 
     objects = [
-        obj('Sun', [comp('Light', _type='Directional', _color=hexcol('#FFF1D6'), _intensity=1.0),
-                    comp('SceneLighting', _ambientLight=hexcol('#8FA3C7'), _fog=True, _fogColor=hexcol('#DDEBFA'), _fogMode='Linear',
-                         _fogStartDistance=30, _fogEndDistance=140)], rot=[48, -30, 0]),
+        obj('Sun', [comp('Light', _type='Directional', _color=hexcol('#FFF1D6'), _intensity=1.05),
+                    comp('SceneLighting', _ambientLight=[0.27, 0.31, 0.39, 1], _fog=True, _fogColor=hexcol('#E8F3FF'), _fogMode='Linear',
+                         _fogStartDistance=25, _fogEndDistance=110, _skyGradient=True, _skyTopColor=hexcol('#7FB8F0'),
+                         _skyHorizonColor=hexcol('#E8F3FF'), _skyGroundColor=hexcol('#C9DDB8'), _shadows=True, _shadowStrength=0.7,
+                         _shadowDistance=40)], rot=[48, -30, 0]),
         box('Ground', [0, -0.5, 26], [30, 1, 72], ground),
         box('WallLeft', [-14.5, 1, 26], [1, 12, 72], wall, 'SideCollider'),
         box('WallRight', [14.5, 1, 26], [1, 12, 72], wall, 'SideCollider'),

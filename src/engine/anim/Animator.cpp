@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/json/JsonSerializer.h"
+#include "engine/scene/ResourceFile.h"
 
 namespace Engine {
 
@@ -132,10 +133,11 @@ void Animator::Initialize() {
             made.release();
             std::unique_ptr<StateMachineBehaviour> owned(behaviour);
             try {
-                Json::ReadOptions options;
-                options.strict = true;
-                options.fileName = c->ResourcePath().empty() ? c->Name() : c->ResourcePath();
-                WithStructValue(*owned, [&](StructValue& sv) { Json::Populate(entry.fields, sv, options); });
+                // Read like every resource file: strict, "res:Path" references resolved.
+                const Json::ReadOptions options = ResourceFile::Options(!entry.file.empty()            ? entry.file
+                                                                        : c->ResourcePath().empty() ? c->Name()
+                                                                                                    : c->ResourcePath());
+                WithStructValue(*owned, [&](StructValue& sv) { Json::PopulateValue(entry.fields, sv, options, entry.fieldsPath); });
             } catch (const std::exception& e) {
                 Debug::LogException(e);
                 continue;

@@ -71,10 +71,13 @@ struct AnimatorTransition {
     bool canTransitionToSelf = true;
 };
 
-/// A behaviour to make per animator: its type name and its field values.
+/// A behaviour to make per animator: its type name and its field values, with the file and the
+/// JSON path they came from (a fault in them names both).
 struct StateBehaviourEntry {
     std::string type;
-    nlohmann::json fields;
+    nlohmann::ordered_json fields;
+    std::string file;
+    std::string fieldsPath = "$";
 };
 
 struct AnimatorState {

@@ -167,9 +167,11 @@ void AudioEngine::Update(float unscaledDeltaTime) {
         int frames = int(_pendingFrames);
         _pendingFrames -= frames;
         if (frames > 0) {
-            _scratch.resize(std::size_t(frames) * 2);
+            // Mixed in fixed blocks into one buffer sized once, so a long frame allocates nothing.
+            constexpr int kBlock = 1024;
+            if (_scratch.size() < std::size_t(kBlock) * 2) _scratch.resize(std::size_t(kBlock) * 2);
             std::lock_guard lock(_mutex);
-            MixLocked(_scratch.data(), frames);
+            for (int done = 0; done < frames; done += kBlock) MixLocked(_scratch.data(), std::min(kBlock, frames - done));
         }
     }
     std::lock_guard lock(_mutex);

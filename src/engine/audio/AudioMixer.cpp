@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/json/JsonSerializer.h"
+#include "engine/scene/ResourceFile.h"
 #include "engine/scene/Resources.h"
 
 namespace Engine {
@@ -32,41 +33,82 @@ std::vector<AudioMixer*>& Live() {
     return live;
 }
 
-using Json = nlohmann::json;
-
-/// Reads mixer JSON with error messages that name the file and the JSON path.
-struct Reader {
-    std::string label;
-    [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw FormatException("Cannot read audio mixer '" + label + "' at " + path + ": " + what);
-    }
-    const Json& Member(const Json& obj, const std::string& path, const char* key) const {
-        if (!obj.is_object() || !obj.contains(key)) Fail(path, std::string("missing \"") + key + "\"");
-        return obj.at(key);
-    }
-    std::string String(const Json& obj, const std::string& path, const char* key) const {
-        const Json& v = Member(obj, path, key);
-        if (!v.is_string()) Fail(path + "." + key, "expected a string");
-        return v.get<std::string>();
-    }
-    std::optional<float> OptionalNumber(const Json& obj, const std::string& path, const char* key) const {
-        if (!obj.contains(key)) return std::nullopt;
-        const Json& v = obj.at(key);
-        if (!v.is_number()) Fail(path + "." + key, "expected a number");
-        float f = v.get<float>();
-        if (!std::isfinite(f)) Fail(path + "." + key, "expected a finite number");
-        return f;
+// The mixer file as a reflected model; the loader below checks what the types cannot say.
+namespace files {
+struct Group {
+    std::string name;
+    std::optional<float> volume, lowpass;
+    std::vector<Group> children;
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        Json::Optional(v, "volume", volume);
+        Json::Optional(v, "lowpass", lowpass);
+        v("children", children);
     }
 };
-
-void CheckKeys(const Reader& r, const Json& obj, const std::string& path, std::initializer_list<const char*> allowed) {
-    if (!obj.is_object()) r.Fail(path, "expected an object");
-    for (auto& [key, value] : obj.items()) {
-        bool ok = false;
-        for (const char* a : allowed) ok = ok || key == a;
-        if (!ok) r.Fail(path, "unknown field \"" + key + "\"");
+struct Exposed {
+    std::string name, group, property = "volume";
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        v("group", group);
+        v("property", property);
     }
-}
+};
+struct SnapshotGroup {
+    std::optional<float> volume, lowpass;
+    void Fields(FieldVisitor& v) {
+        Json::Optional(v, "volume", volume);
+        Json::Optional(v, "lowpass", lowpass);
+    }
+};
+struct Snapshot {
+    std::string name;
+    std::map<std::string, SnapshotGroup> groups;  // by group path
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        v("groups", groups);
+    }
+};
+struct Duck {
+    std::string source;
+    std::vector<std::string> targets;
+    std::optional<float> amount, attack, release;
+    void Fields(FieldVisitor& v) {
+        v("source", source);
+        v("targets", targets);
+        Json::Optional(v, "amount", amount);
+        Json::Optional(v, "attack", attack);
+        Json::Optional(v, "release", release);
+    }
+};
+struct AudioMixer {
+    std::string updateMode = "UnscaledTime";
+    std::optional<Group> groups;
+    std::vector<Exposed> exposedParameters;
+    std::vector<Snapshot> snapshots;
+    std::vector<Duck> ducking;
+    void Fields(FieldVisitor& v) {
+        v("updateMode", updateMode);
+        v("groups", groups);
+        v("exposedParameters", exposedParameters);
+        v("snapshots", snapshots);
+        v("startSnapshot", startSnapshotText);
+        v("ducking", ducking);
+    }
+    std::string startSnapshotText;
+};
+}  // namespace files
+
+/// Faults found in the model after reading, named like the serializer's.
+struct Checker {
+    std::string file;
+    [[noreturn]] void Fail(const std::string& path, const std::string& what) const { Json::ThrowReadError(file, path, what); }
+    float Finite(const std::optional<float>& v, const std::string& path, float fallback) const {
+        if (!v) return fallback;
+        if (!std::isfinite(*v)) Fail(path, "expected a finite number");
+        return *v;
+    }
+};
 
 }  // namespace
 
@@ -122,6 +164,7 @@ AudioMixer::~AudioMixer() {
 }
 
 std::vector<AudioMixer*> AudioMixer::LiveMixers() { return Live(); }
+void AudioMixer::LiveMixers(std::vector<AudioMixer*>& out) { out.assign(Live().begin(), Live().end()); }
 
 AudioMixerGroup* AudioMixer::FindGroup(std::string_view pathOrName) const {
     for (auto& g : _groups)
@@ -235,38 +278,27 @@ void AudioMixer::Advance(float seconds, const std::function<bool(const AudioMixe
 }
 
 std::unique_ptr<AudioMixer> AudioMixer::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw FormatException("Cannot read audio mixer '" + path + "': the file cannot be opened");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadFromJson(ss.str(), path);
+    return LoadFromJson(ResourceFile::ReadText(path), ResourceFile::DisplayName(path));
 }
 
 std::unique_ptr<AudioMixer> AudioMixer::LoadFromJson(std::string_view text, const std::string& label) {
-    Reader r{label};
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw FormatException("Cannot read audio mixer '" + label + "': " + e.what());
-    }
-    CheckKeys(r, root, "$", {"updateMode", "groups", "exposedParameters", "snapshots", "startSnapshot", "ducking"});
+    files::AudioMixer model;
+    ResourceFile::ReadText(text, label, model);
+    const Checker r{label};
     auto mixer = std::make_unique<AudioMixer>();
 
-    if (root.contains("updateMode")) {
-        std::string mode = r.String(root, "$", "updateMode");
-        if (mode == "Normal")
-            mixer->_updateMode = AudioMixerUpdateMode::Normal;
-        else if (mode == "UnscaledTime")
-            mixer->_updateMode = AudioMixerUpdateMode::UnscaledTime;
-        else
-            r.Fail("$.updateMode", "expected \"Normal\" or \"UnscaledTime\"");
-    }
+    if (model.updateMode == "Normal")
+        mixer->_updateMode = AudioMixerUpdateMode::Normal;
+    else if (model.updateMode == "UnscaledTime")
+        mixer->_updateMode = AudioMixerUpdateMode::UnscaledTime;
+    else
+        r.Fail("$.updateMode", "expected \"Normal\" or \"UnscaledTime\"");
 
     // Groups: one root object, children nested.
-    std::function<void(const Json&, const std::string&, AudioMixerGroup*)> readGroup = [&](const Json& j, const std::string& path, AudioMixerGroup* parent) {
-        CheckKeys(r, j, path, {"name", "volume", "lowpass", "children"});
-        std::string name = r.String(j, path, "name");
+    if (!model.groups) r.Fail("$", "missing \"groups\"");
+    std::function<void(const files::Group&, const std::string&, AudioMixerGroup*)> readGroup = [&](const files::Group& j, const std::string& path,
+                                                                                                  AudioMixerGroup* parent) {
+        const std::string& name = j.name;
         if (name.empty() || name.find('/') != std::string::npos) r.Fail(path + ".name", "a group name must be non-empty and hold no '/'");
         auto group = std::make_unique<AudioMixerGroup>();
         group->SetName(name);
@@ -275,105 +307,83 @@ std::unique_ptr<AudioMixer> AudioMixer::LoadFromJson(std::string_view text, cons
         group->_path = parent ? parent->_path + "/" + name : name;
         for (auto& existing : mixer->_groups)
             if (existing->_path == group->_path) r.Fail(path + ".name", "duplicate group \"" + group->_path + "\"");
-        group->_defaultVolume = std::clamp(r.OptionalNumber(j, path, "volume").value_or(0.0f), Decibels::Silence, 20.0f);
-        group->_defaultLowpass = std::clamp(r.OptionalNumber(j, path, "lowpass").value_or(Decibels::LowpassOff), 10.0f, Decibels::LowpassOff);
+        group->_defaultVolume = std::clamp(r.Finite(j.volume, path + ".volume", 0.0f), Decibels::Silence, 20.0f);
+        group->_defaultLowpass = std::clamp(r.Finite(j.lowpass, path + ".lowpass", Decibels::LowpassOff), 10.0f, Decibels::LowpassOff);
         group->_snapshotVolume = group->_defaultVolume;
         group->_snapshotLowpass = group->_defaultLowpass;
         AudioMixerGroup* raw = group.get();
         if (parent) parent->_children.push_back(raw);
         mixer->_groups.push_back(std::move(group));
-        if (j.contains("children")) {
-            const Json& children = j.at("children");
-            if (!children.is_array()) r.Fail(path + ".children", "expected an array");
-            for (std::size_t i = 0; i < children.size(); ++i) readGroup(children[i], path + ".children[" + std::to_string(i) + "]", raw);
-        }
+        for (std::size_t i = 0; i < j.children.size(); ++i) readGroup(j.children[i], Json::IndexPath(path + ".children", i), raw);
     };
-    readGroup(r.Member(root, "$", "groups"), "$.groups", nullptr);
+    readGroup(*model.groups, "$.groups", nullptr);
 
-    auto groupAt = [&](const Json& j, const std::string& path) -> AudioMixerGroup* {
-        if (!j.is_string()) r.Fail(path, "expected a group path");
-        AudioMixerGroup* g = mixer->FindGroup(j.get<std::string>());
-        if (!g) r.Fail(path, "no group \"" + j.get<std::string>() + "\"");
+    auto groupAt = [&](const std::string& groupPath, const std::string& path) -> AudioMixerGroup* {
+        AudioMixerGroup* g = mixer->FindGroup(groupPath);
+        if (!g) r.Fail(path, "no group \"" + groupPath + "\"");
         return g;
     };
 
-    if (root.contains("exposedParameters")) {
-        const Json& list = root.at("exposedParameters");
-        if (!list.is_array()) r.Fail("$.exposedParameters", "expected an array");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string path = "$.exposedParameters[" + std::to_string(i) + "]";
-            CheckKeys(r, list[i], path, {"name", "group", "property"});
-            Exposed e;
-            e.name = r.String(list[i], path, "name");
-            if (mixer->FindExposed(e.name)) r.Fail(path + ".name", "duplicate parameter \"" + e.name + "\"");
-            e.group = groupAt(r.Member(list[i], path, "group"), path + ".group");
-            std::string property = list[i].contains("property") ? r.String(list[i], path, "property") : "volume";
-            if (property == "lowpass")
-                e.lowpass = true;
-            else if (property != "volume")
-                r.Fail(path + ".property", "expected \"volume\" or \"lowpass\"");
-            mixer->_exposed.push_back(std::move(e));
-        }
+    for (std::size_t i = 0; i < model.exposedParameters.size(); ++i) {
+        const std::string path = Json::IndexPath("$.exposedParameters", i);
+        const files::Exposed& entry = model.exposedParameters[i];
+        Exposed e;
+        e.name = entry.name;
+        if (e.name.empty()) r.Fail(path + ".name", "expected the parameter's name");
+        if (mixer->FindExposed(e.name)) r.Fail(path + ".name", "duplicate parameter \"" + e.name + "\"");
+        e.group = groupAt(entry.group, path + ".group");
+        if (entry.property == "lowpass")
+            e.lowpass = true;
+        else if (entry.property != "volume")
+            r.Fail(path + ".property", "expected \"volume\" or \"lowpass\"");
+        mixer->_exposed.push_back(std::move(e));
     }
 
-    if (root.contains("snapshots")) {
-        const Json& list = root.at("snapshots");
-        if (!list.is_array()) r.Fail("$.snapshots", "expected an array");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string path = "$.snapshots[" + std::to_string(i) + "]";
-            CheckKeys(r, list[i], path, {"name", "groups"});
-            auto snapshot = std::make_unique<AudioMixerSnapshot>();
-            snapshot->SetName(r.String(list[i], path, "name"));
-            if (mixer->FindSnapshot(snapshot->Name())) r.Fail(path + ".name", "duplicate snapshot \"" + snapshot->Name() + "\"");
-            snapshot->_mixer = mixer.get();
-            if (list[i].contains("groups")) {
-                const Json& groups = list[i].at("groups");
-                if (!groups.is_object()) r.Fail(path + ".groups", "expected an object of group paths");
-                for (auto& [key, values] : groups.items()) {
-                    std::string gpath = path + ".groups." + key;
-                    AudioMixerGroup* g = groupAt(Json(key), gpath);
-                    CheckKeys(r, values, gpath, {"volume", "lowpass"});
-                    auto& v = snapshot->_values[g];
-                    if (auto vol = r.OptionalNumber(values, gpath, "volume")) v.volume = std::clamp(*vol, Decibels::Silence, 20.0f);
-                    if (auto lp = r.OptionalNumber(values, gpath, "lowpass")) v.lowpass = std::clamp(*lp, 10.0f, Decibels::LowpassOff);
-                }
-            }
-            mixer->_snapshots.push_back(std::move(snapshot));
+    for (std::size_t i = 0; i < model.snapshots.size(); ++i) {
+        const std::string path = Json::IndexPath("$.snapshots", i);
+        const files::Snapshot& entry = model.snapshots[i];
+        auto snapshot = std::make_unique<AudioMixerSnapshot>();
+        if (entry.name.empty()) r.Fail(path + ".name", "expected the snapshot's name");
+        snapshot->SetName(entry.name);
+        if (mixer->FindSnapshot(snapshot->Name())) r.Fail(path + ".name", "duplicate snapshot \"" + snapshot->Name() + "\"");
+        snapshot->_mixer = mixer.get();
+        for (auto& [key, values] : entry.groups) {
+            const std::string gpath = Json::MemberPath(path + ".groups", key);
+            AudioMixerGroup* g = groupAt(key, gpath);
+            auto& v = snapshot->_values[g];
+            if (values.volume) v.volume = std::clamp(r.Finite(values.volume, gpath + ".volume", 0), Decibels::Silence, 20.0f);
+            if (values.lowpass) v.lowpass = std::clamp(r.Finite(values.lowpass, gpath + ".lowpass", 0), 10.0f, Decibels::LowpassOff);
         }
+        mixer->_snapshots.push_back(std::move(snapshot));
     }
 
-    if (root.contains("ducking")) {
-        const Json& list = root.at("ducking");
-        if (!list.is_array()) r.Fail("$.ducking", "expected an array");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string path = "$.ducking[" + std::to_string(i) + "]";
-            CheckKeys(r, list[i], path, {"source", "targets", "amount", "attack", "release"});
-            Duck d;
-            d.source = groupAt(r.Member(list[i], path, "source"), path + ".source");
-            const Json& targets = r.Member(list[i], path, "targets");
-            if (!targets.is_array() || targets.empty()) r.Fail(path + ".targets", "expected a non-empty array of group paths");
-            for (std::size_t t = 0; t < targets.size(); ++t) {
-                AudioMixerGroup* g = groupAt(targets[t], path + ".targets[" + std::to_string(t) + "]");
-                if (d.source->IsWithin(g) || g->IsWithin(d.source))
-                    r.Fail(path + ".targets[" + std::to_string(t) + "]", "a group cannot duck itself or a group it plays through");
-                d.targets.push_back(g);
-            }
-            d.amountDb = std::clamp(r.OptionalNumber(list[i], path, "amount").value_or(-10.0f), Decibels::Silence, 0.0f);
-            d.attack = std::max(0.0f, r.OptionalNumber(list[i], path, "attack").value_or(0.05f));
-            d.release = std::max(0.0f, r.OptionalNumber(list[i], path, "release").value_or(0.3f));
-            mixer->_ducks.push_back(std::move(d));
+    for (std::size_t i = 0; i < model.ducking.size(); ++i) {
+        const std::string path = Json::IndexPath("$.ducking", i);
+        const files::Duck& entry = model.ducking[i];
+        Duck d;
+        d.source = groupAt(entry.source, path + ".source");
+        if (entry.targets.empty()) r.Fail(path + ".targets", "expected a non-empty array of group paths");
+        for (std::size_t t = 0; t < entry.targets.size(); ++t) {
+            const std::string tpath = Json::IndexPath(path + ".targets", t);
+            AudioMixerGroup* g = groupAt(entry.targets[t], tpath);
+            if (d.source->IsWithin(g) || g->IsWithin(d.source)) r.Fail(tpath, "a group cannot duck itself or a group it plays through");
+            d.targets.push_back(g);
         }
+        d.amountDb = std::clamp(r.Finite(entry.amount, path + ".amount", -10.0f), Decibels::Silence, 0.0f);
+        d.attack = std::max(0.0f, r.Finite(entry.attack, path + ".attack", 0.05f));
+        d.release = std::max(0.0f, r.Finite(entry.release, path + ".release", 0.3f));
+        mixer->_ducks.push_back(std::move(d));
     }
 
-    if (root.contains("startSnapshot")) {
-        std::string name = r.String(root, "$", "startSnapshot");
-        AudioMixerSnapshot* s = mixer->FindSnapshot(name);
-        if (!s) r.Fail("$.startSnapshot", "no snapshot \"" + name + "\"");
+    if (!model.startSnapshotText.empty()) {
+        AudioMixerSnapshot* s = mixer->FindSnapshot(model.startSnapshotText);
+        if (!s) r.Fail("$.startSnapshot", "no snapshot \"" + model.startSnapshotText + "\"");
         s->TransitionTo(0);
     } else if (!mixer->_snapshots.empty()) {
         mixer->_snapshots.front()->TransitionTo(0);
     }
-    mixer->SetName(std::filesystem::path(label).filename().string().substr(0, std::filesystem::path(label).filename().string().find('.')));
+    const std::string fileName = std::filesystem::path(label).filename().string();
+    mixer->SetName(fileName.substr(0, fileName.find('.')));
     return mixer;
 }
 

@@ -153,7 +153,7 @@ void GameObject::RunDestroyHooks() {
 void GameObject::DestroyNow() {
     if (!_parent && !_scene) {
         // A template root belongs to its prefab (or to the caller who made it).
-        Debug::LogError("Destroying assets is not permitted to avoid data loss: '" + Name() + "'.");
+        Debug::LogError("'" + Name() + "' is a template outside any scene (a prefab's root) and is kept; destroy its copies instead.");
         return;
     }
     RunDestroyHooks();

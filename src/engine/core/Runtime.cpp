@@ -195,6 +195,21 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     for (auto& m : _modules) SafeInvoke([&] { m->EndFrame(); });
 }
 
+namespace {
+bool g_presentPaces = false;
+
+/// Sleeps until shortly before `deadline`, then yields until it: a sleep alone wakes up to a
+/// millisecond or more late.
+void WaitUntilPrecisely(std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto spin = std::chrono::microseconds(1500);
+    if (deadline - Clock::now() > spin) std::this_thread::sleep_until(deadline - spin);
+    while (Clock::now() < deadline) std::this_thread::yield();
+}
+}  // namespace
+
+void Runtime::SetPresentPacesFrames(bool on) { g_presentPaces = on; }
+
 int Runtime::Run() {
     try {
         for (auto& m : _modules) m->BeforeRun(_options);
@@ -227,11 +242,17 @@ int Runtime::Run() {
     auto last = Clock::now();
     std::int64_t frames = 0;
     double seconds = 0;
+    auto nextFrame = last;
     while (!Application::QuitRequested() && !g_signal) {
-        if (paced) {
+        if (paced && !g_presentPaces) {
+            // Frames start on a fixed cadence (not a period after the last start, which drifts
+            // by every late wake-up); after a long stall the cadence starts over instead of
+            // rushing to catch up.
             int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-            auto frameStart = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(frameStart);
+            const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            nextFrame += period;
+            if (nextFrame + period < Clock::now()) nextFrame = Clock::now();
+            WaitUntilPrecisely(nextFrame);
         }
         auto now = Clock::now();
         const float wall = static_cast<float>(std::chrono::duration<double>(now - last).count());

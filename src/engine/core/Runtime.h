@@ -150,6 +150,9 @@ public:
     void Abandon(std::string_view reason);
     /// The figures of the frames run so far (filled when options.stats is set).
     FrameStats Stats() const;
+    /// Set by the drawing layer when presenting a frame waits for the display at the target rate
+    /// (vsync): the loop then does not wait as well.
+    static void SetPresentPacesFrames(bool on);
     bool HasQuit() const { return _quit; }
 
     template <class T>

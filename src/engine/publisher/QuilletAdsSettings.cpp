@@ -1,13 +1,14 @@
 #include "engine/publisher/QuilletAdsSettings.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Exceptions.h"
+#include "engine/core/NumberText.h"
+#include "engine/json/JsonSerializer.h"
 
 namespace Engine {
 namespace {
@@ -20,24 +21,44 @@ std::string Lower(std::string_view s) {
 
 std::string ModeList() { return "available, unavailable, failing, slow or skipping"; }
 
-[[noreturn]] void Reject(std::string_view source, const std::string& what) {
-    throw FormatException(std::string(source) + ": " + what);
-}
+// The settings file as a reflected model: modes and the consent answer are texts here, read in any
+// letter case below; numbers and the layout are checked by the strict serializer.
+namespace files {
+struct AdsSettings {
+    std::string interstitial, rewarded, banner, consent;
+    std::map<std::string, std::string> placements;
+    float durationSeconds, slowDurationSeconds, failAfterSeconds, skipAfterSeconds;
+    int initializationFrames;
+    explicit AdsSettings(const QuilletAdsSettings& d)
+        : durationSeconds(d.durationSeconds), slowDurationSeconds(d.slowDurationSeconds), failAfterSeconds(d.failAfterSeconds),
+          skipAfterSeconds(d.skipAfterSeconds), initializationFrames(d.initializationFrames) {}
+    void Fields(FieldVisitor& v) {
+        v("interstitial", interstitial);
+        v("rewarded", rewarded);
+        v("banner", banner);
+        v("placements", placements);
+        v("durationSeconds", durationSeconds);
+        v("slowDurationSeconds", slowDurationSeconds);
+        v("failAfterSeconds", failAfterSeconds);
+        v("skipAfterSeconds", skipAfterSeconds);
+        v("consent", consent);
+        v("initializationFrames", initializationFrames);
+    }
+};
+}  // namespace files
 
-AdMode ModeMember(const nlohmann::json& value, std::string_view source, const std::string& where) {
-    if (!value.is_string())
-        Reject(source, "\"" + where + "\" must be one of " + ModeList() + ", not " + value.dump());
+AdMode ModeAt(const std::string& text, AdMode fallback, const std::string& source, const std::string& path) {
+    if (text.empty()) return fallback;
     try {
-        return QuilletAdsSettings::ParseMode(value.get<std::string>());
-    } catch (const ArgumentException& e) {
-        Reject(source, std::string(e.what()) + " for \"" + where + "\"");
+        return QuilletAdsSettings::ParseMode(text);
+    } catch (const ArgumentException&) {
+        Json::ThrowReadError(source, path, "expected one of " + ModeList() + ", found \"" + text + "\"");
     }
 }
 
-float SecondsMember(const nlohmann::json& value, std::string_view source, const std::string& where) {
-    if (!value.is_number() || value.get<double>() < 0)
-        Reject(source, "\"" + where + "\" must be a number of seconds of 0 or more, not " + value.dump());
-    return value.get<float>();
+float SecondsAt(float value, const std::string& source, const std::string& path) {
+    if (!(value >= 0) || !std::isfinite(value)) Json::ThrowReadError(source, path, "expected a number of seconds of 0 or more, found " + NumberText::Format(value));
+    return value;
 }
 
 }  // namespace
@@ -67,64 +88,49 @@ ConsentApplicability QuilletAdsSettings::ParseConsent(std::string_view text) {
     throw ArgumentException("unknown consent answer \"" + std::string(text) + "\" (expected yes, no or unknown)");
 }
 
-QuilletAdsSettings QuilletAdsSettings::Parse(std::string_view json, std::string_view source) {
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
-        Reject(source, std::string("not valid JSON: ") + e.what());
-    }
-    if (!root.is_object()) Reject(source, "expected a JSON object, not " + std::string(root.type_name()));
-
+QuilletAdsSettings QuilletAdsSettings::Parse(std::string_view json, std::string_view sourceName) {
+    const std::string source(sourceName);
     QuilletAdsSettings s;
-    for (auto& [key, value] : root.items()) {
-        if (key == "interstitial") {
-            s.interstitial = ModeMember(value, source, key);
-        } else if (key == "rewarded") {
-            s.rewarded = ModeMember(value, source, key);
-        } else if (key == "banner") {
-            s.banner = ModeMember(value, source, key);
-            if (s.banner == AdMode::Skipping)
-                Reject(source, "\"skipping\" has no meaning for \"banner\" (expected available, unavailable, failing or slow)");
-        } else if (key == "placements") {
-            if (!value.is_object()) Reject(source, "\"placements\" must be an object of placement: mode, not " + value.dump());
-            for (auto& [placement, mode] : value.items()) {
-                if (placement.empty()) Reject(source, "\"placements\" has an empty placement name");
-                s.placements[placement] = ModeMember(mode, source, "placements." + placement);
-            }
-        } else if (key == "durationSeconds") {
-            s.durationSeconds = SecondsMember(value, source, key);
-        } else if (key == "slowDurationSeconds") {
-            s.slowDurationSeconds = SecondsMember(value, source, key);
-        } else if (key == "failAfterSeconds") {
-            s.failAfterSeconds = SecondsMember(value, source, key);
-        } else if (key == "skipAfterSeconds") {
-            s.skipAfterSeconds = SecondsMember(value, source, key);
-        } else if (key == "consent") {
-            if (!value.is_string()) Reject(source, "\"consent\" must be yes, no or unknown, not " + value.dump());
-            try {
-                s.consent = ParseConsent(value.get<std::string>());
-            } catch (const ArgumentException& e) {
-                Reject(source, e.what());
-            }
-        } else if (key == "initializationFrames") {
-            if (!value.is_number_integer()) Reject(source, "\"initializationFrames\" must be a whole number of frames, not " + value.dump());
-            s.initializationFrames = value.get<int>();
-        } else {
-            Reject(source, "unknown member \"" + key + "\"");
+    files::AdsSettings file(s);
+    Json::ReadOptions options;
+    options.strict = true;
+    options.fileName = source;
+    Json::PopulateObject(json, file, options);
+
+    s.interstitial = ModeAt(file.interstitial, s.interstitial, source, "$.interstitial");
+    s.rewarded = ModeAt(file.rewarded, s.rewarded, source, "$.rewarded");
+    s.banner = ModeAt(file.banner, s.banner, source, "$.banner");
+    if (s.banner == AdMode::Skipping)
+        Json::ThrowReadError(source, "$.banner", "\"skipping\" has no meaning for a banner (expected available, unavailable, failing or slow)");
+    for (auto& [placement, mode] : file.placements) {
+        const std::string path = Json::MemberPath("$.placements", placement);
+        if (placement.empty()) Json::ThrowReadError(source, path, "a placement needs a name");
+        if (mode.empty()) Json::ThrowReadError(source, path, "expected one of " + ModeList() + ", found \"\"");
+        s.placements[placement] = ModeAt(mode, AdMode::Available, source, path);
+    }
+    s.durationSeconds = SecondsAt(file.durationSeconds, source, "$.durationSeconds");
+    s.slowDurationSeconds = SecondsAt(file.slowDurationSeconds, source, "$.slowDurationSeconds");
+    s.failAfterSeconds = SecondsAt(file.failAfterSeconds, source, "$.failAfterSeconds");
+    s.skipAfterSeconds = SecondsAt(file.skipAfterSeconds, source, "$.skipAfterSeconds");
+    if (!file.consent.empty()) {
+        try {
+            s.consent = ParseConsent(file.consent);
+        } catch (const ArgumentException&) {
+            Json::ThrowReadError(source, "$.consent", "expected yes, no or unknown, found \"" + file.consent + "\"");
         }
     }
+    s.initializationFrames = file.initializationFrames;
     return s;
 }
 
 QuilletAdsSettings QuilletAdsSettings::LoadFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw FormatException("Ads settings file '" + path + "' does not exist or is not a file");
+    if (!std::filesystem::is_regular_file(path, ec)) Json::ThrowReadError(path, "$", "no such file");
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
-    if (!in || in.bad()) throw FormatException("Ads settings file '" + path + "' could not be read");
-    return Parse(text.str(), "Ads settings file '" + path + "'");
+    if (!in || in.bad()) Json::ThrowReadError(path, "$", "the file cannot be read");
+    return Parse(text.str(), path);
 }
 
 }  // namespace Engine

@@ -116,7 +116,7 @@ namespace {
 namespace files {
 // {"shader": "Glowshot/Lit", "color": [r, g, b(, a)], "renderQueue": 2100, "name": "...",
 //  "floats": {"_X": 0.5}, "ints": {...}, "colors": {"_Y": [...]}, "vectors": {"_Z": [x, y, z, w]},
-//  "textures": {"_MainTex": "res:Path"}}: every member may be left out.
+//  "textures": {"_MainTex": "res:Path" or "Path"}}: every member may be left out.
 struct Material {
     std::string shader;
     std::vector<float> color;  // 3 or 4 numbers when given
@@ -157,7 +157,7 @@ Shader* ShaderNamed(const std::string& name, const std::string& file) {
 std::unique_ptr<Material> Material::LoadFromFile(const std::string& path) {
     const std::string file = ResourceFile::DisplayName(path);
     files::Material model;
-    ResourceFile::Read(path, model);
+    ResourceFile::Read(path, model, ResourceFile::References::PrefixedOrBare);
     auto m = std::make_unique<Material>(model.shader.empty() ? Shader::Find("Glowshot/Lit") : ShaderNamed(model.shader, file));
     if (!model.color.empty()) {
         if (model.color.size() < 3 || model.color.size() > 4)

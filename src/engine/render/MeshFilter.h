@@ -1,10 +1,13 @@
 #pragma once
 // MeshFilter: holds the mesh that the MeshRenderer on the same object draws. Scene files name a
-// mesh asset ("_mesh": "res:Meshes/Arrow") or a built-in shape ("_primitive": "Capsule").
+// mesh asset ("_mesh": "res:Meshes/Arrow"), a built-in shape ("_primitive": "Capsule") or a
+// built shape with its parameters ("_builder": "Torus", "_builderParams": {"radius": 0.4}; see
+// MeshBuilders.h), shared by every filter naming the same shape and values.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilders.h"
 
 namespace Engine {
 
@@ -17,6 +20,11 @@ public:
     Mesh* GetMesh();
     void SetMesh(Mesh* mesh) { SetSharedMesh(mesh); }
     PrimitiveType Primitive() const { return _primitive; }
+    MeshBuilderType Builder() const { return _builder; }
+    const MeshBuilderParams& BuilderParams() const { return _builderParams; }
+    /// Shows a built shape (the shared mesh for these values); false, with an error logged, when
+    /// the values make no shape (the filter then shows nothing).
+    bool SetBuilder(MeshBuilderType type, const MeshBuilderParams& params);
 
     void Fields(FieldVisitor& v) override;
     void OnFieldsLoaded() override;
@@ -29,6 +37,9 @@ private:
 
     Ref<Mesh> _mesh;
     PrimitiveType _primitive = PrimitiveType::None;
+    MeshBuilderType _builder = MeshBuilderType::None;
+    MeshBuilderParams _builderParams;
+    bool _builderFailed = false;
     std::vector<Ref<Mesh>> _instances;
 };
 

@@ -1,8 +1,12 @@
 #include "engine/render/Sandbox.h"
 
+#include <cmath>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshBuilders.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
@@ -27,6 +31,16 @@ GameObject* Part(PrimitiveType type, const char* name, Transform* parent, Materi
     return go;
 }
 
+GameObject* Built(MeshBuilderType type, const MeshBuilderParams& params, const char* name, Material* material, Vector3 pos,
+                  Vector3 euler) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<MeshFilter>()->SetBuilder(type, params);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    go->GetTransform()->SetLocalPosition(pos);
+    go->GetTransform()->SetLocalEulerAngles(euler);
+    return go;
+}
+
 }  // namespace
 
 Content Build(int totalMeshRenderers) {
@@ -44,7 +58,7 @@ Content Build(int totalMeshRenderers) {
     RenderSettings::SetSkyGroundColor({0.7f, 0.78f, 0.84f, 1});
     RenderSettings::SetShadows(true);
     RenderSettings::SetShadowStrength(0.8f);
-    RenderSettings::SetShadowDistance(25);
+    RenderSettings::SetShadowDistance(20);
 
     c.camera = GameObject::Create("Main Camera");
     c.camera->SetTag("MainCamera");
@@ -89,6 +103,34 @@ Content Build(int totalMeshRenderers) {
     Part(PrimitiveType::Capsule, "Left Arm", p, skin, {-0.36f, 1.17f, 0}, {0.13f, 0.34f, 0.13f}, {0, 0, -12});
     Part(PrimitiveType::Capsule, "Right Arm", p, skin, {0.36f, 1.17f, 0}, {0.13f, 0.34f, 0.13f}, {0, 0, 12});
     c.meshRenderers = 12;
+
+    // Built shapes in front: a vase, a ring, a traffic cone, a rounded crate, a ramp and a star.
+    {
+        MeshBuilderParams vase;
+        vase.profile = {{0, 0}, {0.22f, 0}, {0.34f, 0.22f}, {0.3f, 0.42f}, {0.16f, 0.68f}, {0.15f, 0.8f}, {0.22f, 0.9f}, {0, 0.86f}};
+        vase.segments = 28;
+        Built(MeshBuilderType::Lathe, vase, "Vase", blue, {-1.7f, 0, -4.4f}, {0, 0, 0});
+        MeshBuilderParams ring;
+        ring.radius = 0.42f, ring.tube = 0.12f, ring.segments = 32, ring.sides = 14;
+        Built(MeshBuilderType::Torus, ring, "Ring", yellow, {0.1f, 0.54f, -5.2f}, {90, 20, 0});
+        MeshBuilderParams cone;
+        cone.radius = 0.3f, cone.topRadius = 0.04f, cone.height = 0.85f, cone.segments = 24;
+        Built(MeshBuilderType::Cone, cone, "Traffic Cone", red, {1.55f, 0.425f, -4.4f}, {0, 0, 0});
+        MeshBuilderParams crate;
+        crate.size = {0.8f, 0.7f, 0.8f}, crate.radius = 0.12f, crate.segments = 3;
+        Built(MeshBuilderType::RoundedBox, crate, "Rounded Crate", wood, {-1.0f, 0.35f, -2.6f}, {0, 25, 0});
+        MeshBuilderParams ramp;
+        ramp.size = {0.9f, 0.45f, 1.2f};
+        Built(MeshBuilderType::Wedge, ramp, "Ramp", shirt, {1.1f, 0.225f, -2.4f}, {0, -30, 0});
+        MeshBuilderParams star;
+        for (int i = 0; i < 10; ++i) {
+            const float a = Mathf::PI / 2 + float(i) * Mathf::PI / 5, r = i % 2 == 0 ? 0.42f : 0.18f;
+            star.outline.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        star.depth = 0.16f;
+        Built(MeshBuilderType::Extrusion, star, "Star", yellow, {0.1f, 0.5f, -3.3f}, {0, -15, 0});
+        c.meshRenderers += 6;
+    }
 
     c.fountain = GameObject::Create("Fountain");
     c.fountain->GetTransform()->SetLocalPosition({1.8f, 1.05f, 0.2f});

@@ -5,11 +5,12 @@
 
 namespace Engine::ResourceFile {
 
-Json::ReadOptions Options(const std::string& fileName) {
+Json::ReadOptions Options(const std::string& fileName, References references) {
     Json::ReadOptions options;
     options.strict = true;
     options.fileName = fileName;
-    options.resolveReference = [](const nlohmann::json& value, ReferenceValue& field, std::string& error) {
+    const bool bare = references == References::PrefixedOrBare;
+    options.resolveReference = [bare](const nlohmann::json& value, ReferenceValue& field, std::string& error) {
         if (value.is_null()) {
             field.Set(nullptr);
             return true;
@@ -18,7 +19,9 @@ Json::ReadOptions Options(const std::string& fileName) {
             error = "expected a resource reference ('res:Path') or null, found " + Json::DescribeValue(value);
             return false;
         }
-        return Resources::ResolveReference(value.get_ref<const std::string&>(), field, error);
+        const std::string& text = value.get_ref<const std::string&>();
+        if (bare && !text.starts_with("res:")) return Resources::ResolveReference("res:" + text, field, error);
+        return Resources::ResolveReference(text, field, error);
     };
     return options;
 }

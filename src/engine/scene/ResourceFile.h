@@ -16,9 +16,17 @@
 
 namespace Engine::ResourceFile {
 
+/// How a file kind writes its references.
+enum class References {
+    /// "res:Path" or null.
+    Prefixed,
+    /// Also a bare resource path ("Effects/Textures/Spark"), as material textures are written.
+    PrefixedOrBare,
+};
+
 /// Strict reading for a file named `fileName` in messages: "res:Path" references resolve through
 /// Resources::ResolveReference, null clears a reference, anything else is an error.
-Json::ReadOptions Options(const std::string& fileName);
+Json::ReadOptions Options(const std::string& fileName, References references = References::Prefixed);
 
 /// The whole file as text; FormatException "FILE: the file cannot be read" when it cannot.
 std::string ReadText(const std::string& fullPath);
@@ -27,14 +35,14 @@ std::string DisplayName(const std::string& fullPath);
 
 /// Reads JSON text into the model strictly, the text named `fileName` in errors.
 template <Reflectable T>
-void ReadText(std::string_view text, const std::string& fileName, T& model) {
-    Json::PopulateObject(text, model, Options(fileName));
+void ReadText(std::string_view text, const std::string& fileName, T& model, References references = References::Prefixed) {
+    Json::PopulateObject(text, model, Options(fileName, references));
 }
 
 /// Reads the file at `fullPath` into the model strictly.
 template <Reflectable T>
-void Read(const std::string& fullPath, T& model) {
-    ReadText(ReadText(fullPath), DisplayName(fullPath), model);
+void Read(const std::string& fullPath, T& model, References references = References::Prefixed) {
+    ReadText(ReadText(fullPath), DisplayName(fullPath), model, references);
 }
 
 }  // namespace Engine::ResourceFile

@@ -129,12 +129,59 @@ std::unique_ptr<KeyValueStore> SqliteKeyValueStore::Open(const std::string& path
         return nullptr;
     }
     if (!store->Prepare(&err)) return nullptr;
+    store->StartCheckpoints();
     return store;
+}
+
+void SqliteKeyValueStore::StartCheckpoints() {
+    // Our commit hook replaces SQLite's automatic checkpoint, which would run in the committing
+    // (game) thread and wait for the disk there.
+    sqlite3_wal_hook(_db, &SqliteKeyValueStore::OnCommit, this);
+    _checkpointer = std::thread([this] { RunCheckpoints(); });
+}
+
+int SqliteKeyValueStore::OnCommit(void* self, sqlite3*, const char*, int pages) {
+    // Called inside a commit, with _mutex held by the writer.
+    auto* store = static_cast<SqliteKeyValueStore*>(self);
+    if (pages >= CheckpointPages && !store->_checkpointWanted) {
+        store->_checkpointWanted = true;
+        store->_checkpointWake.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteKeyValueStore::RunCheckpoints() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _checkpointWake.wait(lock, [this] { return _checkpointWanted || _stopping; });
+        if (_stopping) return;
+        _checkpointWanted = false;
+        // Passive: copies what it can and never waits for the writer; the log is reused from the
+        // start once it has been copied whole. The connection is used under _mutex like any call.
+        int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            ++_checkpoints;
+        else
+            LogFailure("folding the write-ahead log into the file", {}, rc);
+    }
+}
+
+int SqliteKeyValueStore::CheckpointCount() const {
+    std::lock_guard lock(_mutex);
+    return _checkpoints;
 }
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::string path, sqlite3* db) : _path(std::move(path)), _db(db) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    if (_checkpointer.joinable()) {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _checkpointWake.notify_one();
+        _checkpointer.join();
+    }
     for (Statement* s : {&_get, &_set, &_has, &_delete, &_deleteAll, &_keys}) sqlite3_finalize(s->handle);
     sqlite3_close_v2(_db);
 }

@@ -7,12 +7,16 @@
 //
 // Every SetString / DeleteKey / DeleteAll is its own transaction, committed to the write-ahead log
 // when the call returns (synchronous NORMAL), so a killed process keeps everything it was told was
-// written; a power cut can lose the last commits, never the file.
+// written; a power cut can lose the last commits, never the file. Moving the log's pages into the
+// file (a checkpoint, which syncs the disk) happens on a thread of the store's own once the log
+// holds CheckpointPages pages, so no save on the game thread waits for the disk.
 // The process holds the file exclusively while the store is open: a second process (another
 // game instance on the same data folder) gets "locked" from Open instead of interleaving its
 // writes with ours. Thread-safe: one lock around the connection.
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +34,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
 public:
     /// How long Open waits for a file another connection holds before reporting it locked.
     static constexpr int DefaultBusyTimeoutMs = 1000;
+    /// Pages in the write-ahead log (4 KB each) after which the checkpoint thread folds it into the file.
+    static constexpr int CheckpointPages = 1000;
 
     /// Opens (creating if missing) the store at `path` and checks its integrity. On failure
     /// returns nullptr and sets *error (when given) to the cause in a few words ("the file is
@@ -64,11 +70,24 @@ private:
     bool Prepare(std::string* error);
     /// Logs a failed operation with SQLite's message.
     void LogFailure(std::string_view what, std::string_view key, int code) const;
+    /// Starts the checkpoint thread (after a successful open).
+    void StartCheckpoints();
+    void RunCheckpoints();
+    static int OnCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::string _path;
     sqlite3* _db = nullptr;
     mutable std::mutex _mutex;
     Statement _get, _set, _has, _delete, _deleteAll, _keys;
+    // The checkpoint thread: woken by a commit that leaves the log long, stopped by the destructor.
+    std::thread _checkpointer;
+    std::condition_variable _checkpointWake;
+    bool _checkpointWanted = false, _stopping = false;
+    int _checkpoints = 0;
+
+public:
+    /// Checkpoints done by the checkpoint thread so far (for tests and benchmarks).
+    int CheckpointCount() const;
 };
 
 }  // namespace Engine

@@ -3,9 +3,9 @@
 // cross-fades of graphics and lets the current EventSystem turn this frame's touches into pointer
 // events; before drawing it brings canvases, layouts and graphics' meshes up to date and hands the
 // cameras the canvases' draw items (a canvas draws with its own camera, an overlay with the last
-// camera, a world canvas with every camera that sees its layer). 3D models (mesh renderers) under a
-// canvas drawn through a camera draw at their place in the canvas's order: over the graphics
-// before them in the hierarchy, under those after them.
+// camera, a world canvas with every camera that sees its layer). Renderers of every kind (3D
+// models, particle systems) under a canvas drawn through a camera draw at their place in the
+// canvas's order: over the graphics before them in the hierarchy, under those after them.
 #include <vector>
 
 #include "engine/core/Runtime.h"

@@ -335,25 +335,41 @@ TEST(AnimatorController, BrokenFilesNameTheFileAndPlace) {
         const char* expected;
     };
     const Case cases[] = {
-        {"[", "Cannot read animator controller 'Bad.controller.json'"},
-        {R"({"stateMachine": {"states": [{"name": "A", "transitions": [{"to": "B", "conditions": []}]}]}})", "no state or state machine \"B\""},
-        {R"({"stateMachine": {"states": [{"name": "A", "transitions": [{"to": "A"}]}]}})", "a transition needs conditions or an exit time"},
+        {"[", "Bad.controller.json: $[0]: not valid JSON: "},
+        {R"({"stateMachine": {"states": [{"name": "A", "speed": 1.5e+9999}]}})", "Bad.controller.json: $.stateMachine.states[0].speed: not valid JSON: a number out of range"},
+        {R"({"stateMachine": {"states": [{"name": "A", "transitions": [{"to": "B", "conditions": []}]}]}})",
+         "Bad.controller.json: $.stateMachine.states[0].transitions[0].to: no state or state machine \"B\""},
+        {R"({"stateMachine": {"states": [{"name": "A", "transitions": [{"to": "A"}]}]}})",
+         "Bad.controller.json: $.stateMachine.states[0].transitions[0]: a transition needs conditions or an exit time"},
         {R"({"parameters": [{"name": "N", "type": "Int"}], "stateMachine": {"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"parameter": "N", "mode": "If"}]}]}]}})",
-         "at $.stateMachine.states[0].transitions[0].conditions[0].mode"},
-        {R"({"parameters": [{"name": "T", "type": "Trigger"}, {"name": "T", "type": "Bool"}], "stateMachine": {"states": [{"name": "A"}]}})", "duplicate parameter \"T\""},
-        {R"({"stateMachine": {"states": [{"name": "A", "length": 0}]}})", "at $.stateMachine.states[0].length"},
-        {R"({"stateMachine": {"states": [{"name": "A", "behaviours": [{"type": "NoSuchBehaviour"}]}]}})", "unknown state behaviour type \"NoSuchBehaviour\""},
-        {R"({"stateMachine": {"states": [{"name": "A", "clip": "Missing"}]}})", "no clip \"Missing\""},
-        {R"({"stateMachine": {"states": []}})", "needs at least one state"},
-        {R"({"stateMachine": {"states": [{"name": "A", "transitions": [{"to": "Exit", "hasExitTime": true}]}]}})", "the root state machine has no exit"},
+         "Bad.controller.json: $.stateMachine.states[0].transitions[0].conditions[0].mode: "},
+        {R"({"parameters": [{"name": "T", "type": "Trigger"}, {"name": "T", "type": "Bool"}], "stateMachine": {"states": [{"name": "A"}]}})",
+         "Bad.controller.json: $.parameters[1].name: duplicate parameter \"T\""},
+        {R"({"stateMachine": {"states": [{"name": "A", "length": 0}]}})", "Bad.controller.json: $.stateMachine.states[0].length: "},
+        {R"({"stateMachine": {"states": [{"name": "A", "behaviours": [{"type": "NoSuchBehaviour"}]}]}})",
+         "Bad.controller.json: $.stateMachine.states[0].behaviours[0].type: unknown state behaviour type \"NoSuchBehaviour\""},
+        {R"({"stateMachine": {"states": [{"name": "A", "clip": "Missing"}]}})", "Bad.controller.json: $.stateMachine.states[0].clip: no clip \"Missing\""},
+        {R"({"stateMachine": {"states": []}})", "Bad.controller.json: $.stateMachine: a state machine needs at least one state"},
+        {R"({"stateMachine": {"states": [{"name": "A", "transitions": [{"to": "Exit", "hasExitTime": true}]}]}})",
+         "Bad.controller.json: $.stateMachine.states[0].transitions[0].to: the root state machine has no exit"},
+        {R"({"clips": {"Wave/1": {"lenght": 1}}, "stateMachine": {"states": [{"name": "A"}]}})", "Bad.controller.json: $.clips['Wave/1'].lenght: unknown field \"lenght\""},
     };
     for (const auto& c : cases) {
         try {
             AnimatorController::LoadFromJson(c.json, "Bad.controller.json");
             ADD_FAILURE() << "no error for " << c.json;
         } catch (const FormatException& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("Bad.controller.json"), std::string::npos) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.expected)) << e.what();
         }
     }
+}
+
+TEST(AnimatorController, AFaultInStateBehaviourFieldsNamesTheControllerFileAndPath) {
+    Testing::HeadlessWorld world;
+    auto controller = AnimatorController::LoadFromJson(R"({"stateMachine": {"states": [
+        {"name": "A", "behaviours": [{"type": "RecordingBehaviour", "fields": {"_lable": "typo"}}]}]}})",
+                                                       "Typo.controller.json");
+    auto* animator = GameObject::Create("Body")->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller.get());
+    EXPECT_TRUE(world.Log().ContainsPart(LogKind::Exception, "Typo.controller.json: $.stateMachine.states[0].behaviours[0].fields._lable: unknown field"));
 }

@@ -184,20 +184,26 @@ TEST(AudioMixer, BrokenMixerFilesNameTheFileAndPlace) {
         const char* expected;
     };
     const Case cases[] = {
-        {"{", "Cannot read audio mixer 'Bad.mixer.json'"},
-        {R"({"groups": {"name": "Master"}, "snapshots": [{"name": "A", "groups": {"Master/Nope": {"volume": 0}}}]})", "at $.snapshots[0].groups.Master/Nope: no group \"Master/Nope\""},
-        {R"({"groups": {"name": "Master", "children": [{"name": "A"}, {"name": "A"}]}})", "duplicate group \"Master/A\""},
-        {R"({"groups": {"name": "Master", "volume": "loud"}})", "at $.groups.volume: expected a number"},
-        {R"({"groups": {"name": "Master", "children": [{"name": "A"}]}, "ducking": [{"source": "Master/A", "targets": ["Master"]}]})", "cannot duck itself"},
-        {R"({"groups": {"name": "Master"}, "exposedParameters": [{"name": "V", "group": "Master", "property": "pitch"}]})", "expected \"volume\" or \"lowpass\""},
-        {R"({"group": {"name": "Master"}})", "unknown field \"group\""},
+        {"{", "Bad.mixer.json: $: not valid JSON: "},
+        {R"({"groups": {"name": "Master", "volume": 1.5e+9999}})", "Bad.mixer.json: $.groups.volume: not valid JSON: a number out of range"},
+        {R"({"groups": {"name": "Master"}, "snapshots": [{"name": "A", "groups": {"Master/Nope": {"volume": 0}}}]})",
+         "Bad.mixer.json: $.snapshots[0].groups['Master/Nope']: no group \"Master/Nope\""},
+        {R"({"groups": {"name": "Master", "children": [{"name": "A"}, {"name": "A"}]}})", "Bad.mixer.json: $.groups.children[1].name: duplicate group \"Master/A\""},
+        {R"({"groups": {"name": "Master", "volume": "loud"}})", "Bad.mixer.json: $.groups.volume: expected a number, found a string"},
+        {R"({"groups": {"name": "Master", "volume": "NaN"}})", "Bad.mixer.json: $.groups.volume: expected a finite number"},
+        {R"({"updateMode": "Normal"})", "Bad.mixer.json: $: missing \"groups\""},
+        {R"({"groups": {"name": "Master", "children": [{"name": "A"}]}, "ducking": [{"source": "Master/A", "targets": ["Master"]}]})",
+         "Bad.mixer.json: $.ducking[0].targets[0]: a group cannot duck itself"},
+        {R"({"groups": {"name": "Master"}, "exposedParameters": [{"name": "V", "group": "Master", "property": "pitch"}]})",
+         "Bad.mixer.json: $.exposedParameters[0].property: expected \"volume\" or \"lowpass\""},
+        {R"({"group": {"name": "Master"}})", "Bad.mixer.json: $.group: unknown field \"group\" of AudioMixer"},
     };
     for (const auto& c : cases) {
         try {
             AudioMixer::LoadFromJson(c.json, "Bad.mixer.json");
             ADD_FAILURE() << "no error for " << c.json;
         } catch (const FormatException& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.expected)) << e.what();
             EXPECT_NE(std::string(e.what()).find("Bad.mixer.json"), std::string::npos) << e.what();
         }
     }

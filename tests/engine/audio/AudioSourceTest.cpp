@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
@@ -177,7 +178,8 @@ TEST(AudioClip, GameClipsLoadAsShortMonoClips) {
         EXPECT_EQ(clip->Channels(), 1);
         EXPECT_EQ(clip->Frequency(), 22050);
         EXPECT_GT(clip->Length(), 0.02f);
-        EXPECT_LT(clip->Length(), 8.0f);
+        // Effects are short; the two music loops run eight bars.
+        EXPECT_LT(clip->Length(), std::string_view(name).starts_with("Audio/MusicLoop") ? 30.0f : 8.0f);
         float peak = 0;
         for (float s : clip->Data()) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.05f);

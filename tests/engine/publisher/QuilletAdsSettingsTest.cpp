@@ -43,29 +43,32 @@ TEST(QuilletAdsSettings, EveryMemberIsReadAndModesIgnoreLetterCase) {
 }
 
 TEST(QuilletAdsSettings, BadInputIsRejectedNamingTheOffendingValue) {
-    struct Case { const char* json; std::vector<const char*> named; };
+    // Every fault is "FILE: $.path: message", like every other file kind.
+    struct Case {
+        const char* json;
+        const char* message;
+    };
     const Case cases[] = {
-        {R"({"rewarded": "sometimes"})", {"\"sometimes\"", "\"rewarded\""}},
-        {R"({"interstitial": 3})", {"\"interstitial\"", "3"}},
-        {R"({"banner": "skipping"})", {"skipping", "banner"}},
-        {R"({"placements": {"ad_rewarded_try": "later"}})", {"\"later\"", "placements.ad_rewarded_try"}},
-        {R"({"placements": ["ad_rewarded_try"]})", {"\"placements\""}},
-        {R"({"durationSeconds": -1})", {"\"durationSeconds\"", "-1"}},
-        {R"({"failAfterSeconds": "soon"})", {"\"failAfterSeconds\"", "soon"}},
-        {R"({"consent": "maybe"})", {"\"maybe\""}},
-        {R"({"initializationFrames": 1.5})", {"\"initializationFrames\"", "1.5"}},
-        {R"({"colour": "red"})", {"unknown member \"colour\""}},
-        {R"(["rewarded"])", {"expected a JSON object"}},
-        {R"({"rewarded": )", {"not valid JSON"}},
+        {R"({"rewarded": "sometimes"})", "test.json: $.rewarded: expected one of available, unavailable, failing, slow or skipping, found \"sometimes\""},
+        {R"({"interstitial": 3})", "test.json: $.interstitial: expected a string, found a number"},
+        {R"({"banner": "skipping"})", "test.json: $.banner: \"skipping\" has no meaning for a banner"},
+        {R"({"placements": {"ad_rewarded_try": "later"}})", "test.json: $.placements.ad_rewarded_try: expected one of available"},
+        {R"({"placements": ["ad_rewarded_try"]})", "test.json: $.placements: expected an object"},
+        {R"({"durationSeconds": -1})", "test.json: $.durationSeconds: expected a number of seconds of 0 or more, found -1"},
+        {R"({"failAfterSeconds": "soon"})", "test.json: $.failAfterSeconds: expected a number, found a string"},
+        {R"({"consent": "maybe"})", "test.json: $.consent: expected yes, no or unknown, found \"maybe\""},
+        {R"({"initializationFrames": 1.5})", "test.json: $.initializationFrames: expected an integer, found 1.5"},
+        {R"({"colour": "red"})", "test.json: $.colour: unknown field \"colour\" of AdsSettings"},
+        {R"(["rewarded"])", "test.json: $: expected an object"},
+        {R"({"rewarded": )", "test.json: $.rewarded: not valid JSON: "},
+        {R"({"durationSeconds": 1e999})", "test.json: $.durationSeconds: not valid JSON: a number out of range"},
     };
     for (const Case& c : cases) {
         try {
             QuilletAdsSettings::Parse(c.json, "test.json");
             ADD_FAILURE() << "accepted " << c.json;
         } catch (const FormatException& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(message.rfind("test.json: ", 0), 0u) << message;
-            for (const char* part : c.named) EXPECT_NE(message.find(part), std::string::npos) << c.json << " -> " << message;
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << c.json << " -> " << e.what();
         }
     }
 }

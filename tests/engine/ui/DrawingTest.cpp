@@ -10,6 +10,7 @@
 #include "UITestScene.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderPipeline.h"
@@ -219,4 +220,82 @@ TEST(CanvasDrawing, ModelShowsOverTheBackgroundAndUnderLaterImages) {
     EXPECT_LT(image->GetPixel(56, 32).b, 0.1f);
     EXPECT_GT(image->GetPixel(72, 32).r, 0.9f) << "the later image over the cube";
     EXPECT_LT(image->GetPixel(72, 32).g, 0.1f);
+}
+
+namespace {
+/// A yellow square drawn by a SkinnedMeshRenderer (the other renderer kind) under `parent`.
+void MakeMeshPart(Transform* parent, Vector3 position, float size) {
+    Material* material = Material::Create(Shader::Find("Unlit/Color"));
+    material->SetColor("_Color", Color{1, 1, 0, 1});
+    GameObject* go = GameObject::Create("Part", parent);
+    go->SetLayer(5);
+    go->GetTransform()->SetLocalPosition(position);
+    go->GetTransform()->SetLocalScale(Vector3(size));
+    auto* r = go->AddComponent<SkinnedMeshRenderer>();
+    r->SetSharedMesh(Mesh::GetPrimitive(PrimitiveType::Quad));
+    r->SetSharedMaterial(material);
+    // Behind the backdrop in depth as well.
+    go->GetTransform()->SetLocalPosition(position + Vector3(0, 0, 40));
+}
+
+/// A particle system on the UI layer under `parent` holding still particles `size` canvas units across.
+ParticleSystem* MakeParticles(Transform* parent, Vector3 position, float size, Color color) {
+    GameObject* go = GameObject::Create("Puff", parent);
+    go->SetLayer(5);
+    go->GetTransform()->SetLocalPosition(position);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->Main().startSpeed = MinMaxFloat(0.0f);
+    ps->Main().startSize = MinMaxFloat(size);
+    ps->Main().startLifetime = MinMaxFloat(100.0f);
+    ps->Main().startColor = MinMaxColor(color);
+    ps->Main().simulationSpace = ParticleSimulationSpace::World;
+    ps->Emission().enabled = false;
+    ps->Shape().enabled = false;
+    ps->Emit(1);
+    return ps;
+}
+}  // namespace
+
+TEST(CanvasDrawing, ParticlesInsideCameraCanvasDrawAtTheirHierarchyPlace) {
+    Testing::HeadlessWorld world;
+    Camera* cam = MakeCamera();
+    Canvas* screen = MakeCanvas("Screen", 5, cam);
+    Canvas* above = MakeCanvas("Above", 8, cam);
+    Image* backdrop = MakeImage("Backdrop", screen->GetTransform(), {100, 100}, {200, 200});
+    ParticleSystem* puff = MakeParticles(screen->GetTransform(), {0, 0, 0}, 30, Color::Green());
+    Image* front = MakeImage("Front", screen->GetTransform(), {100, 100}, {20, 20});
+    Image* aboveImage = MakeImage("AboveImage", above->GetTransform(), {100, 100}, {50, 50});
+    world.Step();
+    RenderPipeline::PrepareParticles();
+    std::vector<DrawItem> items;
+    RenderPipeline::Collect(*cam, items);
+    const int iBack = ItemOf(items, backdrop), iPuff = ItemOf(items, puff->GetRenderer()), iFront = ItemOf(items, front),
+              iAbove = ItemOf(items, aboveImage);
+    ASSERT_GE(iPuff, 0);
+    EXPECT_LT(iBack, iPuff) << "particles over the screen's backdrop";
+    EXPECT_LT(iPuff, iFront) << "and under the graphics after them";
+    EXPECT_LT(iFront, iAbove);
+    EXPECT_EQ(items[static_cast<std::size_t>(iPuff)].sortingOrder, 5);
+}
+
+TEST(CanvasDrawing, ParticlesShowOverTheBackdropAndUnderLaterImages) {
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(128, 64));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
+    Camera* cam = MakeCamera();
+    Canvas* canvas = MakeCanvas("Screen", 0, cam);
+    MakeImage("Backdrop", canvas->GetTransform(), {64, 32}, {128, 64})->SetColor(Color{0, 0, 1, 1});
+    // Far behind the backdrop in depth: only the canvas order puts them in front.
+    MakeParticles(canvas->GetTransform(), {-20, 0, 40}, 40, Color::Green());
+    MakeMeshPart(canvas->GetTransform(), {30, 0, 0}, 24);
+    MakeImage("Front", canvas->GetTransform(), {52, 32}, {10, 64})->SetColor(Color{1, 0, 0, 1});
+    world.Step();
+    auto image = RenderModule::Current()->Capture();
+    ASSERT_TRUE(image);
+    ExpectMatchesReference(*image, "ParticlesInCanvas128x64");
+    const Color puff = image->GetPixel(44, 32), covered = image->GetPixel(52, 32), part = image->GetPixel(94, 32);
+    EXPECT_GT(puff.g, 0.5f) << "the particle over the backdrop";
+    EXPECT_LT(puff.b, 0.5f);
+    EXPECT_GT(covered.r, 0.9f) << "the later image over the particle";
+    EXPECT_GT(part.r + part.g, 1.5f) << "a skinned part draws over the backdrop too";
+    EXPECT_GT(image->GetPixel(4, 4).b, 0.9f);
 }
