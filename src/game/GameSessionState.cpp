@@ -323,14 +323,14 @@ void GameSessionState::CollectStars(int amount, const std::string& placement) {
 }
 
 void GameSessionState::ShowProgress(float value) {
-    IProgressBar* bar = _progressBar.Get();
+    NimbusTools::ProgressBar* bar = _progressBar.Get();
     if (!bar) return;
-    if (!bar->IsShown()) bar->Show();
+    if (!bar->GetGameObject()->ActiveSelf()) bar->GetGameObject()->SetActive(true);
     bar->SetValue(value);
 }
 
 void GameSessionState::HideProgress() {
-    if (IProgressBar* bar = _progressBar.Get()) bar->Hide();
+    if (NimbusTools::ProgressBar* bar = _progressBar.Get()) bar->GetGameObject()->SetActive(false);
 }
 
 void GameSessionState::CompleteSession(bool win) {

@@ -22,6 +22,7 @@
 #include "game/GameSettings.h"
 #include "game/ILevelParts.h"
 #include "gameplay/CameraLimits.h"
+#include "ui/ProgressBar.h"
 
 namespace Glowshot {
 
@@ -101,7 +102,7 @@ private:
     Engine::Ref<IRadar> _radar;
     Engine::Ref<INavMeshCollection> _navMeshCollection;
     Engine::Ref<ICollectibleItemCollection> _collectibleItemCollection;
-    Engine::Ref<IProgressBar> _progressBar;
+    Engine::Ref<NimbusTools::ProgressBar> _progressBar;
     Engine::Ref<ITargetArrow> _targetArrow;
     Engine::Ref<IGameplayCameraSetup> _gameplayCamera;
     Engine::Ref<IJoystick> _joystick;

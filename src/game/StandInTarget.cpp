@@ -4,16 +4,11 @@
 
 namespace Glowshot {
 
-void StandInTarget::Fields(Engine::FieldVisitor& v) {
-    QuestElement::Fields(v);
-    v("_look", _look);
-}
-
 void StandInTarget::OnProjectileEnter(IProjectile*, Engine::Collider*) {
     if (_hit) return;
     _hit = true;
-    if (Engine::GameObject* look = _look.Get()) look->SetActive(false);
     RaiseProjectileHit();
+    GetGameObject()->SetActive(false);
 }
 
 }  // namespace Glowshot

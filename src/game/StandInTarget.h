@@ -1,7 +1,8 @@
 #pragma once
 // StandInTarget: a plain quest target for the authored stand-in locations — it counts on its first
-// contact with the projectile (its object is switched off, or only its look when it has one). The
-// real target kinds (people, breakables, triggers ...) replace it in the finished locations.
+// contact with the projectile and its object is switched off, so the projectile flies on through
+// where it stood. The real target kinds (people, breakables, triggers ...) replace it in the
+// finished locations.
 #include "engine/core/GameObject.h"
 #include "targets/QuestElement.h"
 
@@ -16,10 +17,7 @@ public:
     Glowshot::TargetType TargetType() const override { return Glowshot::TargetType::Breakable; }
     bool Inactive() const override { return _hit; }
 
-    void Fields(Engine::FieldVisitor& v) override;
-
 private:
-    Engine::Ref<Engine::GameObject> _look;
     bool _hit = false;
 };
 

@@ -278,3 +278,97 @@ TEST(Projectile, AHitOnATargetThatWasNotThePriorityNeverFinishes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Projectile, AutoFinishSteersStraightAtTheLastVisibleTargetInsideItsRadius) {
+    GameplayWorld w;
+    GameObject* go = w.Box("Last", {4, 1.5f, 3}, {1, 1, 1});
+    auto* target = go->AddComponent<SlowMotionTarget>();
+    target->autoFinish = go->GetTransform();
+    ProjectileBase* p = w.Spawn(ProjectileType::Glow);
+    w.session.level.SetAutoFinish(true, 6);
+    w.session.radarTarget = target;
+    // The rig looks straight ahead (+z); the target is off to the right, 5 m away.
+    const Vector3 start = p->GetTransform()->Position();
+    w.world.Step(3);
+    Vector3 moved = p->GetTransform()->Position() - start;
+    EXPECT_GT(moved.x, 0.0f);
+    EXPECT_NEAR(VectorMath::Angle(moved, go->GetTransform()->Position() - start), 0.0f, 3.0f);
+
+    // Without an auto-finish point it flies along the rig as usual.
+    w.world.Step();
+    target->autoFinish = nullptr;
+    const Vector3 before = p->GetTransform()->Position();
+    w.world.Step(3);
+    moved = p->GetTransform()->Position() - before;
+    EXPECT_NEAR(moved.x, 0.0f, 1e-3f);
+    EXPECT_GT(moved.z, 0.0f);
+}
+
+TEST(Projectile, CameraHeldByATargetSlowsTheProjectileAlongItsHeading) {
+    GameplayWorld w;
+    ProjectileBase* p = w.Spawn(ProjectileType::Glow);
+    w.world.Step(2);
+    GameObject* view = GameObject::Create("Viewpoint");
+    view->GetTransform()->SetPosition({0, 5, 10});
+    w.Rig()->SetTarget(view->GetTransform());
+    const Vector3 before = p->GetTransform()->Position();
+    w.world.Advance(1.0f);
+    EXPECT_NEAR(glm::length(p->GetTransform()->Position() - before), p->Speed() * 0.1f, 0.3f);  // _zoomOutSpeedFactor
+    w.Rig()->SetTarget(nullptr);
+}
+
+TEST(Projectile, CameraActionTurnsTheRigTowardsTheAgent) {
+    struct Case {
+        ProjectileType type;
+        bool callbackAtOnce;
+    };
+    for (Case c : {Case{ProjectileType::Glow, false}, Case{ProjectileType::Car, true}}) {
+        GameplayWorld w;
+        w.session.started = false;
+        ProjectileBase* p = w.Spawn(c.type);
+        int called = 0;
+        p->DoCameraAction(p->GetTransform()->Position() + Vector3(10, 3, 0), [&] { ++called; }, 1.0f);
+        EXPECT_EQ(called, c.callbackAtOnce ? 1 : 0) << Enums::ToString(c.type);
+        w.world.Advance(1.2f);
+        EXPECT_EQ(called, 1) << Enums::ToString(c.type);
+        EXPECT_NEAR(Rotations::ToEuler(w.Rig()->GetTransform()->Rotation()).y, 90.0f, 1.0f) << Enums::ToString(c.type);
+        // Time 0 (the session's preparation) places the rig at once.
+        called = 0;
+        p->DoCameraAction(p->GetTransform()->Position() + Vector3(0, 0, -10), [&] { ++called; }, 0);
+        EXPECT_EQ(called, 1);
+        EXPECT_NEAR(Rotations::ToEuler(w.Rig()->GetTransform()->Rotation()).y, 180.0f, 1.0f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Projectile, FinishingActionsTumbleOrDischargeAndReportOnce) {
+    for (ProjectileUsingAction action : {ProjectileUsingAction::Default, ProjectileUsingAction::Charge}) {
+        GameplayWorld w;
+        auto* p = dynamic_cast<Projectile*>(w.Spawn(ProjectileType::Hairdryer));
+        ASSERT_NE(p, nullptr);
+        const Vector3 at = p->GetTransform()->Position() + Vector3(0, 0, 1);
+        p->Use(action, at);
+        p->Use(action, at);
+        p->Kill(at);
+        EXPECT_EQ(w.session.completions, 1);
+        EXPECT_TRUE(w.session.lastWin);
+        int electricity = 0, death = 0;
+        for (auto* fx : FindObjectsOfType<CustomVfx>()) {
+            electricity += fx->Type() == CustomVfxType::FxElectricityInWater;
+            death += fx->Type() == CustomVfxType::FxDeath;
+        }
+        const bool charge = action == ProjectileUsingAction::Charge;
+        EXPECT_EQ(electricity, charge ? 2 : 0);
+        // The tumble lets the body go (and the later Kill tumbles again): gravity on, rotation free.
+        EXPECT_EQ(p->Body()->UseGravity(), !charge || death > 0);
+        w.world.Advance(1.5f);  // a hop up and back down to the ground
+        EXPECT_LT(p->GetTransform()->Position().y, 1.0f);
+    }
+}
+
+}  // namespace
