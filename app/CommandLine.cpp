@@ -44,6 +44,7 @@ std::string Usage() {
            "  --uncapped             draw frames as fast as possible instead of at 60 per second\n"
            "  --version              print the version and the commit it was built from\n"
            "  --projectile NAME      with --scene GameplaySandbox: the projectile kind to steer (Glow, Car, ...)\n"
+           "  --level N              start at catalogue level N (1-based), as if the saved level were N\n"
            "  --help                 show this text\n";
 }
 
@@ -134,6 +135,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--scene takes a scene name, not a path: '" + o.firstScene + "'";
                 return std::nullopt;
             }
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            std::int64_t n = 0;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                error = "--level needs a level number from 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            cl.level = static_cast<int>(n);
         } else if (a == "--projectile") {
             if (!value(cl.projectile)) return std::nullopt;
             auto type = Engine::Enums::Parse<ProjectileType>(cl.projectile);

@@ -19,6 +19,8 @@ struct CommandLine {
     bool showVersion = false;
     /// --projectile: the ProjectileType name the GameplaySandbox scene starts with (empty: its default).
     std::string projectile;
+    /// --level: the one-based catalogue number to start at (0: the saved progress's level).
+    int level = 0;
 };
 
 /// Parses argv (without the program name). On a bad option returns nullopt and sets `error`.

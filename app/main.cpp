@@ -7,6 +7,7 @@
 
 #include "BuildInfo.h"
 #include "CommandLine.h"
+#include "game/LaunchOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/publisher/QuilletAdsSettings.h"
@@ -80,6 +81,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glowshot: %s\n", e.what());
             return 2;
         }
+    }
+    if (cl->level > 0) {
+        // The catalogue decides the range: the settings asset as shipped (the remote
+        // configuration, read later, may still change the catalogue).
+        std::string levelError;
+        if (!Glowshot::LaunchOptions::ValidateStartLevel(cl->level, levelError)) {
+            std::fprintf(stderr, "glowshot: %s\n\n%s", levelError.c_str(), Glowshot::Usage().c_str());
+            return 2;
+        }
+        Glowshot::LaunchOptions::SetStartLevel(cl->level);
     }
     if (!cl->projectile.empty())
         if (auto type = Engine::Enums::Parse<Glowshot::ProjectileType>(cl->projectile)) Glowshot::GameplaySandbox::SetRequestedProjectile(*type);

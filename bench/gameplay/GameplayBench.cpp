@@ -15,6 +15,14 @@ using namespace Glowshot;
 
 namespace {
 
+RuntimeOptions Offscreen() {
+    RuntimeOptions o = Testing::HeadlessWorld::DefaultOptions();
+    o.display = RuntimeOptions::Display::Offscreen;
+    o.width = 720;
+    o.height = 1280;
+    return o;
+}
+
 // The sandbox with a Glow in flight: each iteration is one frame of 1/60 s, which runs about one
 // fixed step (projectile move, rig follow, camera glide, physics) plus the frame's updates.
 void BM_ProjectileStepWithRig(benchmark::State& state) {
@@ -70,6 +78,27 @@ void BM_FiftyEffects(benchmark::State& state) {
     state.SetLabel(Enums::ToString(type) + ", per 10 frames");
 }
 BENCHMARK(BM_FiftyEffects)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same drawn offscreen at 720x1280 (software drawing here: the CPU side of building the
+// particle quads is what carries over to a phone), per frame while 50 effects of a kind play.
+void BM_FiftyEffectsDrawn(benchmark::State& state) {
+    const auto type = CustomVfxType(state.range(0));
+    Testing::HeadlessWorld world(Offscreen());
+    world.LoadScene("GameplaySandbox");
+    world.Step(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 50; ++i) CustomVfx::Create(type, {float(i % 10) - 5, 1, float(i / 10) * 3 + 5});
+        world.Step();
+        state.ResumeTiming();
+        world.Step(10);
+        state.PauseTiming();
+        world.Step(60);
+        state.ResumeTiming();
+    }
+    state.SetLabel(Enums::ToString(type) + ", per 10 frames");
+}
+BENCHMARK(BM_FiftyEffectsDrawn)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/render/Camera.h"
@@ -19,6 +22,12 @@
 using namespace Engine;
 
 namespace {
+
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 RuntimeOptions Options(RuntimeOptions::Display display) {
     RuntimeOptions o = Testing::HeadlessWorld::DefaultOptions();
@@ -44,12 +53,17 @@ void BM_SandboxFrameOffscreen(benchmark::State& state) {
     state.SetLabel(mode == 0 ? "shadows+sky+fog" : mode == 1 ? "no shadows" : mode == 2 ? "low-end" : "low-end, no fog");
     world.Step(5);
     glFinish();
+    // Process CPU time (the game thread and the software rasteriser's threads): steadier than
+    // wall time on a shared machine.
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         world.Step();
         // Software rendering runs behind the calls; count the frame once it is really drawn.
         glFinish();
     }
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     const RenderStats& stats = render->LastFrameStats();
+    state.counters["instanced"] = stats.instancedBatches;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);

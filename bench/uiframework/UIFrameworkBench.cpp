@@ -117,9 +117,9 @@ BENCHMARK(BM_CounterIdleFrames)->Unit(benchmark::kMillisecond);
 
 const char* Text200[2] = {
     "Hit every target of the quest before the projectile reaches a wall. Stars pay for speed and power; "
-    "a rewarded video triples the prize. 1 000 stars unlock the next skin, so keep shooting, champion!!",
+    "a rewarded video triples the prize. 1 000 stars unlock the next skin, so keep shooting, champion! Go!",
     "Hit every target of the quest before the projectile reaches a wall. Stars pay for speed and power; "
-    "a rewarded video triples the prize. 2 000 stars unlock the next skin, so keep shooting, champion!!"};
+    "a rewarded video triples the prize. 2 000 stars unlock the next skin, so keep shooting, champion! Go!"};
 
 /// A 200-character text mesh wrapped at 600 glyph units, with outline and shadow (ten quads per
 /// glyph): wrapping and building the mesh, as a text change costs.

@@ -14,7 +14,7 @@
 #include "game/GameSaveData.h"
 #include "game/GameState.h"
 #include "gameplay/IProjectile.h"
-#include "screens/GameHUDManager.h"
+#include "screens/IGameHUD.h"
 #include "screens/GameScreens.h"
 #include "targets/IProjectileTarget.h"
 #include "targets/QuestElement.h"
@@ -50,6 +50,7 @@ void GameSessionState::Fields(Engine::FieldVisitor& v) {
     v("_targetArrow", _targetArrow);
     v("_gameplayCamera", _gameplayCamera);
     v("_joystick", _joystick);
+    v("_cameraLimits", _cameraLimits);
     v("_hideTarget", _hideTarget);
     v("_customProjectileSpeed", _customProjectileSpeed);
     v("_completeSessionDelay", _completeSessionDelay);
@@ -250,7 +251,7 @@ void GameSessionState::ReleaseProjectile() {
     if (_gameplayStarted) return;
     _gameplayStarted = true;
     Engine::Debug::Log("Session started: " + std::to_string(_targetsCount) + " quest target(s).");
-    if (GameHUDManager* hud = GameHUDManager::Instance()) hud->ShowProgressBar();
+    if (IGameHUD* hud = IGameHUD::Instance()) hud->ShowProgressBar();
 }
 
 void GameSessionState::UpdateDesaturatedTargets() {
@@ -295,7 +296,7 @@ void GameSessionState::OnQuestCompleted(IProjectileTarget* target) {
         Engine::Debug::Log("Quest target hit: '" + target->Name() + "' (" + std::to_string(_targetsCount - _targetsLeft) + " of " +
                            std::to_string(_targetsCount) + ").");
         ShowPerfect(target);
-        if (GameHUDManager* hud = GameHUDManager::Instance()) hud->ProgressBarBoxComplete();
+        if (IGameHUD* hud = IGameHUD::Instance()) hud->ProgressBarBoxComplete();
         UpdatePriorityTarget();
         UpdateTargetArrow();
     }
@@ -303,7 +304,7 @@ void GameSessionState::OnQuestCompleted(IProjectileTarget* target) {
 }
 
 void GameSessionState::ShowPerfect(IProjectileTarget* target) {
-    GameHUDManager* hud = GameHUDManager::Instance();
+    IGameHUD* hud = IGameHUD::Instance();
     if (!hud || !target) return;
     const GameSettings::PerfectConfig* config = Settings().GetPerfectConfig(target->TargetType());
     if (config && !config->Perfects().empty()) {
@@ -318,18 +319,18 @@ void GameSessionState::CollectStars(int amount, const std::string& placement) {
     GameSaveData* save = GameSaveData::Instance();
     save->IncStars(amount, placement);
     save->SetLevelCollectedStars(save->LevelCollectedStars() + amount);
-    if (GameHUDManager* hud = GameHUDManager::Instance()) hud->AnimateStarsCounter(save->GetStars());
+    if (IGameHUD* hud = IGameHUD::Instance()) hud->AnimateStarsCounter(save->GetStars());
 }
 
 void GameSessionState::ShowProgress(float value) {
-    IProgressBar* bar = _progressBar.Get();
+    NimbusTools::ProgressBar* bar = _progressBar.Get();
     if (!bar) return;
-    if (!bar->IsShown()) bar->Show();
+    if (!bar->GetGameObject()->ActiveSelf()) bar->GetGameObject()->SetActive(true);
     bar->SetValue(value);
 }
 
 void GameSessionState::HideProgress() {
-    if (IProgressBar* bar = _progressBar.Get()) bar->Hide();
+    if (NimbusTools::ProgressBar* bar = _progressBar.Get()) bar->GetGameObject()->SetActive(false);
 }
 
 void GameSessionState::CompleteSession(bool win) {
@@ -346,7 +347,7 @@ void GameSessionState::CompleteSession(bool win) {
     if (Settings().UseJoystick())
         if (IJoystick* joystick = _joystick.Get()) joystick->Hide();
     Engine::Tweens::DelayedCall(this, std::max(0.0f, _completeSessionDelay - 1.0f), [] {
-        if (GameHUDManager* hud = GameHUDManager::Instance()) hud->HideProgressBar();
+        if (IGameHUD* hud = IGameHUD::Instance()) hud->HideProgressBar();
     });
     Engine::Tweens::DelayedCall(this, _completeSessionDelay, [win] {
         if (GameState* state = GameState::Instance()) state->CompleteSession(win);

@@ -21,6 +21,8 @@
 #include "engine/core/Math.h"
 #include "game/GameSettings.h"
 #include "game/ILevelParts.h"
+#include "gameplay/CameraLimits.h"
+#include "ui/ProgressBar.h"
 
 namespace Glowshot {
 
@@ -46,6 +48,8 @@ public:
     IRadar* Radar() const { return _radar.Get(); }
     ITouchZone* TouchZone() const { return _touchZone.Get(); }
     IProjectileSpawnPointSet* SpawnPoints() const { return _projectileSpawnPoint.Get(); }
+    /// The camera bounds of this location.
+    const CameraLimits& CurrentCameraLimits() const { return _cameraLimits; }
     int TargetsLeft() const { return _targetsLeft; }
     int TargetsCount() const { return _targetsCount; }
     float CustomProjectileSpeed() const { return _customProjectileSpeed; }
@@ -98,10 +102,11 @@ private:
     Engine::Ref<IRadar> _radar;
     Engine::Ref<INavMeshCollection> _navMeshCollection;
     Engine::Ref<ICollectibleItemCollection> _collectibleItemCollection;
-    Engine::Ref<IProgressBar> _progressBar;
+    Engine::Ref<NimbusTools::ProgressBar> _progressBar;
     Engine::Ref<ITargetArrow> _targetArrow;
     Engine::Ref<IGameplayCameraSetup> _gameplayCamera;
     Engine::Ref<IJoystick> _joystick;
+    CameraLimits _cameraLimits;
     bool _hideTarget = false;
     float _customProjectileSpeed = 0;
     float _completeSessionDelay = DefaultCompleteSessionDelay;

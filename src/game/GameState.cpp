@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "engine/async/Task.h"
 #include "engine/core/Application.h"
@@ -19,7 +20,13 @@
 #include "game/LaunchOptions.h"
 #include "game/RemoteConfig.h"
 #include "host/AppHost.h"
-#include "screens/GameHUDManager.h"
+#include "screens/IGameHUD.h"
+#include "services/IAdsService.h"
+#include "services/NimbusAppSplash.h"
+#include "services/NimbusToolsPlugin.h"
+#include "services/NimbusVibrations.h"
+#include "services/QuilletPlugin.h"
+#include "services/SoundDirector.h"
 #include "screens/GameScreens.h"
 
 namespace Glowshot {
@@ -31,32 +38,6 @@ Engine::Ref<GameState> g_instance;
 
 GameSettings& Settings() { return *GameSettings::Instance(); }
 
-/// The boot splash: shown at once, hidden no earlier than MinimumSeconds after it was shown.
-class GameSplash final : public ah::IAppSplash {
-public:
-    static constexpr double MinimumSeconds = 1.2;
-    Engine::Task<void> ShowAsync(Engine::CancellationToken) override {
-        _shownAt = Engine::Time::UnscaledElapsed();
-        Engine::Debug::Log("Splash shown.");
-        return Engine::Tasks::CompletedTask();
-    }
-    Engine::Task<void> HideAsync(Engine::CancellationToken token) override {
-        const double left = MinimumSeconds - (Engine::Time::UnscaledElapsed() - _shownAt);
-        co_await Engine::Tasks::Delay(left > 0 ? left : 0, token);
-        Engine::Debug::Log("Splash hidden.");
-    }
-
-private:
-    double _shownAt = 0;
-};
-
-/// Waits (at most a few seconds) for the publisher SDK to report initialised, so that the merge
-/// that runs after it sees the remote configuration it fetched.
-Engine::Task<void> WaitForPublisherSdk(ah::IAppHost&, int maxFrames, Engine::CancellationToken token) {
-    const std::int64_t until = Engine::Time::FrameCount() + maxFrames;
-    co_await Engine::Tasks::WaitUntil([until] { return Engine::Quillet::IsInitialized() || Engine::Time::FrameCount() >= until; }, token);
-    if (!Engine::Quillet::IsInitialized()) Engine::Debug::LogWarning("The publisher SDK did not initialise; booting without it.");
-}
 }  // namespace
 
 GameState* GameState::Instance() {
@@ -100,11 +81,10 @@ void GameState::Awake() {
 
 void GameState::BuildAndRunHost() {
     std::shared_ptr<ah::IAppHostBuilder> builder = Arbor::AppHost::CreateDefault();
-    builder->SetApplicationSplash(std::make_shared<GameSplash>());
-    // The publisher SDK, vibrations and framework plugins join here as the services land; until
-    // then the SDK is waited for in its layer so the merge below sees what it fetched.
-    builder->AddRunAction(ah::AppHostLayer::CommonServiceModules,
-                          std::make_shared<ah::AppHostActionAsync<int>>(&WaitForPublisherSdk, 600));
+    NimbusTools::NimbusAppSplashExtensions::SetNimbusApplicationSplash(*builder, _splash.Get());
+    NimbusTools::QuilletPluginExtensions::AddQuillet(*builder);
+    NimbusTools::NimbusVibrations::NimbusVibrationsPluginExtensions::AddNimbusVibrations(*builder);
+    NimbusTools::NimbusToolsExtensions::AddNimbusTools(*builder, [](NimbusTools::NimbusToolsConfig& config) { ConfigureNimbusTools(config); });
     NimbusTools::RemoteConfig::ApplyRemoteConfig(*builder, &Settings(),
                                                  std::function<std::string()>([] { return Engine::Quillet::RemoteConfigJson(); }));
     Engine::Ref<GameState> self(this);
@@ -118,11 +98,26 @@ void GameState::BuildAndRunHost() {
         });
 }
 
+void GameState::ConfigureNimbusTools(NimbusTools::NimbusToolsConfig& config) {
+    // No interstitial before the rate-app prompt has been shown once.
+    config.AdsService.InterstitialFilter = std::make_shared<NimbusTools::InterstitialAdsFilterFunc>([](const std::string&) {
+        GameSaveData* save = GameSaveData::Instance();
+        return save && save->IsRateAppShown();
+    });
+}
+
 void GameState::OnAppInitialize(ah::IAppHost&) { UpdateCurrentLevel(); }
+
+const std::vector<std::string>& GameState::MusicPlaylist() {
+    static const std::vector<std::string> playlist{"Audio/MusicLoop1", "Audio/MusicLoop2"};
+    return playlist;
+}
 
 void GameState::OnAppLaunch(ah::IAppHost&) {
     _launched = true;
-    if (GameHUDManager* hud = GameHUDManager::Instance()) {
+    Engine::Debug::Log("Launched.");
+    if (NimbusTools::SoundDirector* director = NimbusTools::SoundDirector::Instance()) director->PlayMusic(MusicPlaylist());
+    if (IGameHUD* hud = IGameHUD::Instance()) {
         hud->ShowUI(HUDElementType::IngameAll, true);
         hud->SetActiveCounters(true);
     }
@@ -130,37 +125,45 @@ void GameState::OnAppLaunch(ah::IAppHost&) {
 }
 
 void GameState::LoadNextLevel() {
+    // The location loads once the scenes it replaces are gone: an open main menu (a screen scene of
+    // the same name would otherwise still be loaded when the new session opens its own) and the
+    // current location.
+    std::vector<Engine::AsyncOperationPtr> unloads;
     if (Engine::Scene* menu = Engine::SceneManager::GetSceneByName(GameScreens::MainMenuSceneName); menu && menu->IsLoaded())
-        Engine::SceneManager::UnloadSceneAsync(menu);
+        unloads.push_back(Engine::SceneManager::UnloadSceneAsync(menu));
     UpdateCurrentLevel();
     const GameSettings::Level& level = CurrentLevel();
     const std::string sceneName = level.LocationScene();
     const int number = GameSaveData::Instance()->Level();
     Engine::Debug::Log("Next level: " + std::to_string(number) + " at " + sceneName + ".");
-    if (!_currentGameplayScene || !_currentGameplayScene->IsLoaded()) {
-        LoadLocation(sceneName, number);
-        return;
-    }
-    Engine::AsyncOperationPtr unload = Engine::SceneManager::UnloadSceneAsync(_currentGameplayScene);
+    if (_currentGameplayScene && _currentGameplayScene->IsLoaded()) unloads.push_back(Engine::SceneManager::UnloadSceneAsync(_currentGameplayScene));
     _currentGameplayScene = nullptr;
-    Engine::Ref<GameState> self(this);
-    auto load = [self, sceneName, number](Engine::AsyncOperation&) {
-        if (GameState* s = self.Get()) s->LoadLocation(sceneName, number);
-    };
-    if (!unload || unload->IsDone()) {
+    std::erase_if(unloads, [](const Engine::AsyncOperationPtr& op) { return !op || op->IsDone(); });
+    if (unloads.empty()) {
         LoadLocation(sceneName, number);
         return;
     }
-    unload->completed.Subscribe(load);
+    auto pending = std::make_shared<std::size_t>(unloads.size());
+    Engine::Ref<GameState> self(this);
+    for (auto& op : unloads)
+        op->completed.Subscribe([self, pending, sceneName, number](Engine::AsyncOperation&) {
+            if (--*pending > 0) return;
+            if (GameState* s = self.Get()) s->LoadLocation(sceneName, number);
+        });
+}
+
+std::string GameState::LocationScenePath(const std::string& sceneName) {
+    return _locationScenesFolder.empty() ? sceneName : _locationScenesFolder + "/" + sceneName + ".scene.json";
 }
 
 void GameState::LoadLocation(const std::string& sceneName, int levelNumber) {
-    if (!Engine::SceneManager::SceneExists(sceneName)) {
+    const std::string path = LocationScenePath(sceneName);
+    if (!Engine::SceneManager::SceneExists(path)) {
         Engine::Debug::LogError("Level " + std::to_string(levelNumber) + ": its location scene '" + sceneName + "' does not exist.");
         return;
     }
     try {
-        Engine::SceneManager::LoadScene(sceneName, Engine::LoadSceneMode::Additive);
+        Engine::SceneManager::LoadScene(path, Engine::LoadSceneMode::Additive);
     } catch (const std::exception& e) {
         Engine::Debug::LogError("Level " + std::to_string(levelNumber) + ": its location scene '" + sceneName + "' did not load.");
         Engine::Debug::LogException(e);
@@ -192,7 +195,7 @@ void GameState::CompleteSession(bool win) {
     parameters.CollectedStars = Settings().UseStarsInGame() ? save->LevelCollectedStars()
                                                            : (economy ? economy->ResultBaseEarnedStars() : GameSettings::GameEconomySettings().ResultBaseEarnedStars());
     parameters.ShowRateApp = win && !save->IsRateAppShown() && save->LevelIndex() + 1 >= Settings().RateAppLevel();
-    if (GameHUDManager* hud = GameHUDManager::Instance()) {
+    if (IGameHUD* hud = IGameHUD::Instance()) {
         hud->HideUI(HUDElementType::PauseButton);
         hud->HideProgressBar();
     }
@@ -214,14 +217,14 @@ void GameState::OnResultClosed(const ResultScreenResult& result) {
     _resultPending = false;
     Engine::Debug::Log("Result closed: " + Engine::Enums::ToString(result.OutType) + ".");
     if (result.OutType != ResultScreenOutType::Restart) GameSaveData::Instance()->IncrementLevelIndex();
-    if (GameHUDManager* hud = GameHUDManager::Instance()) hud->ShowUI(HUDElementType::PauseButton, true);
+    if (IGameHUD* hud = IGameHUD::Instance()) hud->ShowUI(HUDElementType::PauseButton, true);
     LoadNextLevel();
     Engine::Ref<GameState> self(this);
     _resultHideTransition = [self] {
         GameState* s = self.Get();
         if (!s) return;
         Engine::Tweens::DelayedCall(s, ResultHideDelay, [] {
-            if (GameHUDManager* hud = GameHUDManager::Instance()) hud->HideTransitShadow();
+            if (IGameHUD* hud = IGameHUD::Instance()) hud->HideTransitShadow();
         });
     };
 }
@@ -241,7 +244,7 @@ void GameState::ReadDebugKeys() {
     using Engine::KeyCode;
     if (Input::GetKeyDown(KeyCode::W)) CompleteSession(true);
     if (Input::GetKeyDown(KeyCode::L)) CompleteSession(false);
-    GameHUDManager* hud = GameHUDManager::Instance();
+    IGameHUD* hud = IGameHUD::Instance();
     if (Input::GetKeyDown(KeyCode::R) && hud) hud->ShowProgressBar();
     if (Input::GetKeyDown(KeyCode::E) && hud) hud->HideProgressBar();
     if (Input::GetKeyDown(KeyCode::T) && hud) hud->ProgressBarBoxComplete();

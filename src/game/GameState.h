@@ -13,6 +13,8 @@
 // U the hero's emoji; D (or three fingers) the debug screen in a development build only.
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
@@ -27,6 +29,9 @@ enum class LoadSceneMode;
 namespace Arbor::ApplicationHost {
 class IAppHost;
 }
+namespace NimbusTools {
+struct NimbusToolsConfig;
+}
 
 namespace Glowshot {
 
@@ -36,6 +41,8 @@ class GameState : public Engine::Behaviour {
 public:
     /// Frames per second the game asks for.
     static constexpr int TargetFrameRate = 60;
+    /// The music of the run: the sound director's playlist from the launch on.
+    static const std::vector<std::string>& MusicPlaylist();
     /// Seconds between the next location's load and the transit shadow fading out.
     static constexpr float ResultHideDelay = 0.03f;
 
@@ -51,6 +58,9 @@ public:
     void LoadNextLevel();
     /// Shows the result of a finished session, then moves on as the result screen says.
     void CompleteSession(bool win);
+    /// The framework's configuration before its plugin is made: interstitials only once the rate-app
+    /// prompt has been shown.
+    static void ConfigureNimbusTools(NimbusTools::NimbusToolsConfig& config);
     void OnAppInitialize(Arbor::ApplicationHost::IAppHost& appHost);
     void OnAppLaunch(Arbor::ApplicationHost::IAppHost& appHost);
     void OnSceneLoaded(Engine::Scene* scene, Engine::LoadSceneMode mode);
@@ -63,6 +73,12 @@ public:
     /// A result screen is open (or its answer is pending).
     bool ResultPending() const { return _resultPending; }
 
+    /// Tests and tools: location scenes are read from `<folder>/<Name>.scene.json` instead of the
+    /// game's scenes (empty: the game's).
+    static void SetLocationScenesFolder(std::string folder) { _locationScenesFolder = std::move(folder); }
+    /// The file or name a location scene is loaded from.
+    static std::string LocationScenePath(const std::string& sceneName);
+
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
@@ -73,6 +89,8 @@ private:
     void LoadLocation(const std::string& sceneName, int levelNumber);
     void OnResultClosed(const ResultScreenResult& result);
     void ReadDebugKeys();
+
+    static inline std::string _locationScenesFolder;
 
     Engine::Ref<Engine::Sprite> _splash;
     std::optional<GameSettings::Level> _currentLevel;

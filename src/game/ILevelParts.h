@@ -102,17 +102,6 @@ public:
     virtual void SetProjectileBaseType(ProjectileBaseType family) = 0;
 };
 
-/// The in-level progress bar (the animal cage fills it).
-class IProgressBar {
-public:
-    virtual ~IProgressBar() = default;
-    virtual bool IsShown() const = 0;
-    virtual void Show() = 0;
-    virtual void Hide() = 0;
-    /// In [0, 1].
-    virtual void SetValue(float value) = 0;
-};
-
 /// A renderer that draws desaturated scenery; quest targets get their coloured material back.
 class IDesaturatedRender {
 public:

@@ -8,6 +8,28 @@
 
 namespace NimbusTools::RemoteConfig {
 
+bool RemoteConfigContractResolver::IsValue(const RemoteConfigMember& m) {
+    using K = Engine::FieldKind;
+    return m.kind == K::Bool || m.kind == K::Integer || m.kind == K::Number || m.kind == K::Enum;
+}
+
+bool RemoteConfigContractResolver::IsArray(const RemoteConfigMember& m) {
+    using K = Engine::FieldKind;
+    return m.kind == K::String || m.kind == K::List || m.kind == K::Map;
+}
+
+std::vector<RemoteConfigMember> RemoteConfigContractResolver::Members(Engine::StructValue& target) const {
+    struct Collect final : Engine::FieldVisitor {
+        std::vector<RemoteConfigMember> out;
+        void Visit(std::string_view name, Engine::FieldValue& value, Engine::FieldFlags flags) override {
+            RemoteConfigMember m{std::string(name), value.Kind(), flags};
+            if (HasJsonPropertyAttribute(m)) out.push_back(std::move(m));
+        }
+    } collect;
+    if (!target.IsNull()) target.VisitFields(collect);
+    return std::move(collect.out);
+}
+
 bool RemoteConfigUtils::ApplyRemoteConfig(Engine::StructValue& target, std::string_view json) {
     if (json.empty()) return true;
     try {

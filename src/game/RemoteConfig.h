@@ -16,12 +16,51 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Reflection.h"
 #include "host/AppHost.h"
 
 namespace NimbusTools::RemoteConfig {
+
+/// How a merge treats an existing value (the vocabulary of the merge; the merge that runs uses the
+/// resolver's creation rules below).
+enum class MergeStrategy : int { None = 0, Join = 1, Replace = 2, Append = 3 };
+
+/// One member of a target as the merge sees it: its field name, its value view and its flags.
+struct RemoteConfigMember {
+    std::string name;
+    Engine::FieldKind kind = Engine::FieldKind::Struct;
+    Engine::FieldFlags flags = Engine::FieldFlags::None;
+};
+
+/// Which members exist for the merge and how each is classified.
+class RemoteConfigContractResolver {
+public:
+    virtual ~RemoteConfigContractResolver() = default;
+    /// The member is visible to the JSON serializer (not marked NoJson).
+    static bool HasJsonPropertyAttribute(const RemoteConfigMember& m) { return !Engine::HasFlag(m.flags, Engine::FieldFlags::NoJson); }
+    /// A primitive (boolean, number) or an enumeration.
+    static bool IsValue(const RemoteConfigMember& m);
+    /// An array or any enumerable type, text included.
+    static bool IsArray(const RemoteConfigMember& m);
+    /// Neither a value nor an array (nested records, vectors, references).
+    static bool IsObject(const RemoteConfigMember& m) { return !IsValue(m) && !IsArray(m); }
+    /// The visible members of a target, in field order.
+    std::vector<RemoteConfigMember> Members(Engine::StructValue& target) const;
+};
+
+/// The resolver of the merge that runs: arrays and enumerables are replaced by a new collection
+/// built from the text; everything else keeps the serializer's rule (an existing nested object is
+/// reused and filled in place).
+class RemoteConfigRuntimeContractResolver : public RemoteConfigContractResolver {
+public:
+    enum class CreationRule { Reuse, Replace };
+    static CreationRule CreationRuleOf(const RemoteConfigMember& m) { return IsArray(m) ? CreationRule::Replace : CreationRule::Reuse; }
+    /// Join for objects, Replace otherwise.
+    static MergeStrategy GetDefaultMergeStrategy(const RemoteConfigMember& m) { return IsObject(m) ? MergeStrategy::Join : MergeStrategy::Replace; }
+};
 
 struct RemoteConfigUtils {
     /// Merges `json` into the struct view; returns false when it failed (already logged).

@@ -39,10 +39,15 @@ void GameCamera::Apply() {
     Camera* cam = _camera.Get();
     if (!cam) return;
     const float w = float(std::max(1, Screen::Width())), h = float(std::max(1, Screen::Height()));
+    if (_sceneFov < 0) _sceneFov = cam->FieldOfView();
     if (w / h <= ReferenceScreenAspect()) {
         float v = CalculateVerticalFov(_horizontalFov, cam->Aspect());
         cam->SetFieldOfView(v);
         FovChanged.Invoke(v);
+    } else if (cam->FieldOfView() != _sceneFov) {
+        // Wider than the reference again: back to the scene's own view.
+        cam->SetFieldOfView(_sceneFov);
+        FovChanged.Invoke(_sceneFov);
     }
     float size = CalculateOrthographicSize(_orthographicSize);
     cam->SetOrthographicSize(size);
@@ -52,7 +57,13 @@ void GameCamera::Apply() {
 void GameCamera::Awake() {
     if (!_camera) _camera.Reset(GetComponent<Camera>());
     Apply();
+    // A resized window (or a rotated phone) gets the fit again.
+    _sizeToken = Screen::SizeChanged().Subscribe([self = Ref<GameCamera>(this)](int, int) {
+        if (GameCamera* c = self.Get()) c->Apply();
+    });
 }
+
+void GameCamera::OnDestroy() { Screen::SizeChanged().Unsubscribe(_sizeToken); }
 
 }  // namespace NimbusTools
 

@@ -34,6 +34,7 @@ public:
 
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     Engine::Ref<Engine::Camera> _camera;
@@ -41,6 +42,8 @@ private:
     float _referenceHeight = 1920;
     float _horizontalFov = 35.9834f;
     float _orthographicSize = 960;
+    Engine::EventToken _sizeToken = 0;
+    float _sceneFov = -1;
 };
 
 }  // namespace NimbusTools

@@ -20,8 +20,7 @@ public:
     int TargetsLeft() const override { return session->TargetsLeft(); }
     const GameSettings::Level& CurrentLevel() const override { return session->CurrentLevel(); }
     ProjectileBaseType CurrentProjectileBaseType() const override { return session->CurrentProjectileType(); }
-    // The session keeps no camera limits yet: the rig turns freely.
-    CameraLimits CurrentCameraLimits() const override { return {}; }
+    CameraLimits CurrentCameraLimits() const override { return session->CurrentCameraLimits(); }
     IProjectileTarget* SingleVisibleRadarTarget() const override {
         IRadar* radar = session->Radar();
         if (!radar) return nullptr;

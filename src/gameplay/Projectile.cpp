@@ -154,6 +154,8 @@ void Projectile::Restore(float height, const Vector3& cameraPosition, const Quat
         body->SetUseGravity(false);
         body->SetVelocity(Vectors::Zero);
         body->SetAngularVelocity(Vectors::Zero);
+        // A pooled projectile's body must follow the new placement, not keep its old pose.
+        body->SetPosition(GetTransform()->Position());
         body->SetRotation(GetTransform()->Rotation());
     }
 }

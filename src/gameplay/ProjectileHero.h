@@ -27,7 +27,8 @@ public:
     virtual IProjectile* ProjectileInHand() const = 0;
 };
 
-/// Makes the hero for a spawn point; the animal hero replaces the default maker.
+/// Makes the hero for a spawn point; the animal hero replaces the default maker. The hero it returns
+/// must be an engine component (the set holds it by its liveness), made under `parent`.
 class ProjectileHeroHook {
 public:
     using Maker = std::function<IProjectileHero*(ISpawnPoint* point, Engine::Transform* parent)>;

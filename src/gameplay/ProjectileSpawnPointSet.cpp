@@ -4,6 +4,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "game/GameSaveData.h"
 #include "gameplay/IGameplaySession.h"
 #include "gameplay/ProjectileBase.h"
@@ -41,6 +42,12 @@ ProjectileSpawnPoint* ProjectileSpawnPointSet::GetSpawnPoint(ProjectileType, con
     std::vector<ProjectileSpawnPoint*> points;
     for (auto& p : _projectileSpawnPoints)
         if (ProjectileSpawnPoint* point = p.Get()) points.push_back(point);
+    if (_projectileSpawnPoints.empty() && GetGameObject() && GetGameObject()->GetScene()) {
+        // A set placed by a shared prefab lists nothing: its candidates are the spawn points of its
+        // own scene, in hierarchy order.
+        for (auto& root : GetGameObject()->GetScene()->Roots())
+            for (ProjectileSpawnPoint* p : root->GetComponentsInChildren<ProjectileSpawnPoint>()) points.push_back(p);
+    }
     for (ProjectileSpawnPoint* p : points)
         if (p->Tag() == spawnPointTag) return p;
     if (points.empty()) return nullptr;

@@ -4,6 +4,8 @@
 // the projectile through ChangeCurrentProjectile. In levels of the flying families with the
 // settings' UseHero on, a hero holds the projectile and throws it at the start.
 //
+// The candidates are the listed points, or, when the list is empty (a set placed by the shared
+// level prefab), every spawn point of the set's own scene.
 // The point: the forced one if set, else the first whose tag is the level's spawn-point tag, else
 // one picked by a generator seeded with the saved level index (the same level, the same point; an
 // unmatched tag is logged as an error for the content check).

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "targets/CheckBox.h"
+#include "screens/IGameHUD.h"
 #include "ui/HudManager.h"
 
 namespace Glowshot {
@@ -32,7 +33,7 @@ public:
     virtual void UpdateContent(HUDElementType activeElements) = 0;
 };
 
-class GameHUDManager : public NimbusTools::HudManager {
+class GameHUDManager : public NimbusTools::HudManager, public IGameHUD {
 public:
     /// The default praise phrases.
     static const std::vector<std::string> prefects;
@@ -43,21 +44,21 @@ public:
     /// The scene's HUD manager when it is a GameHUDManager, else null.
     static GameHUDManager* Instance();
 
-    HUDElementType ActiveElements() const { return _activeElements; }
-    void ShowUI(HUDElementType elements = HUDElementType::IngameAll, bool updateElementsContent = true);
-    void HideUI(HUDElementType elements = HUDElementType::All);
+    HUDElementType ActiveElements() const override { return _activeElements; }
+    void ShowUI(HUDElementType elements = HUDElementType::IngameAll, bool updateElementsContent = true) override;
+    void HideUI(HUDElementType elements = HUDElementType::All) override;
     void UpdateUIElementsContent(HUDElementType elements = HUDElementType::IngameAll);
     /// Shows or hides the stars counter (currency control 1), if there is one.
-    void SetActiveCounters(bool active);
+    void SetActiveCounters(bool active) override;
     /// New check boxes for the targets of the level at the saved level index, revealed.
-    void ShowProgressBar();
-    void HideProgressBar();
-    void ProgressBarBoxComplete();
+    void ShowProgressBar() override;
+    void HideProgressBar() override;
+    void ProgressBarBoxComplete() override;
     /// A default phrase at random (the engine's seeded generator), unless a default praise is on
     /// screen.
-    void ShowPerfect();
+    void ShowPerfect() override;
     /// Shows `text` at once, restarting at scale zero.
-    void ShowPerfect(const std::string& text);
+    void ShowPerfect(const std::string& text) override;
     bool IsPerfectActive() const { return _isPerfectActive; }
     void ShowSettings();
     void ShowPause();
@@ -65,8 +66,10 @@ public:
     /// Shadow in; when dark `callback`; after `delay` seconds of game time the shadow goes.
     void ShowAndHideTransitShadow(float delay, std::function<void()> callback = {});
     void OnCheatMenuUI(bool isUI);
+    using HudManager::HideTransitShadow;
+    void HideTransitShadow() override { HudManager::HideTransitShadow({}, 0); }
     /// The stars counter's bounce and count to `balance` (the session's star pick-ups).
-    void AnimateStarsCounter(int balance);
+    void AnimateStarsCounter(int balance) override;
 
     CheckBoxHandler* CheckBoxes() const { return _checkBoxHandler.Get(); }
     Engine::Text* PerfectText() const { return _perfect.Get(); }

@@ -7,6 +7,11 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "services/AdsService.h"
+#include "services/AudioService.h"
+#include "services/CommonAdsService.h"
+#include "services/HapticService.h"
+#include "services/UserInputService.h"
 #include "ui/CurrencyButtonModule.h"
 #include "ui/HudManager.h"
 #include "ui/NimbusToggle.h"
@@ -65,7 +70,27 @@ void UIFrameworkSandboxDriver::Fields(Engine::FieldVisitor& v) {
     v("_cameraDistance", _cameraDistance);
 }
 
+void UIFrameworkSandboxDriver::BootServices() {
+    if (Arbor::AppHost::Attached()) return;
+    _host = Arbor::AppHost::CreateDefault()->Build();
+    Arbor::AppHost::AttachAppHost(_host);
+    AudioService::TryConfigureDefaultService(*_host);
+    HapticService::TryConfigureDefaultService(*_host);
+    HapticService::TryRunDefaultService(*_host, {});
+    UserInputService::TryConfigureDefaultService(*_host);
+    UserInputService::TryRunDefaultService(*_host, {});
+    // The publisher SDK's ad module, as its plugin registers it when the game boots.
+    Arbor::Ioc::CreateService<QuilletAdsServiceModule>(_host->ServiceContainer(), std::make_shared<QuilletAdsServiceModule>())
+        .ExclusivelyBindTo<IInterstitialAdsServiceModule>()
+        .ExclusivelyBindTo<IRewardedVideoAdsServiceModule>()
+        .ExclusivelyBindTo<IBannerAdsServiceModule>()
+        .AsSingleton();
+    AdsService::TryConfigureDefaultService(*_host, {});
+    AdsService::TryRunDefaultService(*_host);
+}
+
 void UIFrameworkSandboxDriver::Start() {
+    BootServices();
     SandboxPanelScreen::Show({}, {}, false, {}, [](SandboxPanelScreen*) {
         SandboxDialogParameters p;
         p.title = "Stacked screen";

@@ -2,7 +2,10 @@
 // The UI framework's sandbox: two screens that stack (a panel of controls and a dialog over it)
 // and a driver that opens them and keeps the sandbox moving, so the whole framework can be seen
 // at once with `--scene UIFrameworkSandbox`. Also the duplicates lists the scenes can use.
+#include <memory>
+
 #include "engine/render/Camera.h"
+#include "host/AppHost.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/DuplicatesList.h"
@@ -54,6 +57,10 @@ public:
 
 private:
     void CountAgain();
+    /// Started on its own (no game state booted the framework), the sandbox brings up the
+    /// framework's default services itself, so its buttons click and buzz, its rewarded button
+    /// follows the ads, and the back key reaches the screens.
+    void BootServices();
     /// Keeps the 3D view as wide as on the 1080x1920 reference and its top edge where it is there,
     /// so a taller phone shows more below instead of cropping the sides.
     void FitCamera();
@@ -61,6 +68,7 @@ private:
     Engine::Ref<Engine::Camera> _camera;
     float _referenceFieldOfView = 60.0f;
     float _cameraDistance = 10.0f;
+    std::shared_ptr<Arbor::ApplicationHost::IAppHost> _host;
     int _money = 1250;
     int _stars = 48;
     float _countSeconds = 3.0f;

@@ -44,7 +44,8 @@ void Fail(const std::shared_ptr<PendingLoad>& p) {
         if (HudManager* hud = HudManager::Instance()) hud->HideTransitShadow();
     auto failed = std::move(p->request.failed);
     p->request.failed = nullptr;
-    if (failed) failed();
+    // A failing opener is logged; the load machinery that called us goes on.
+    if (failed) Engine::SafeInvoke(failed);
 }
 
 void OnSceneLoaded(const std::shared_ptr<PendingLoad>& p, Engine::Scene* scene) {
@@ -57,7 +58,7 @@ void OnSceneLoaded(const std::shared_ptr<PendingLoad>& p, Engine::Scene* scene) 
             if (p->request.showTransitShadow)
                 if (HudManager* hud = HudManager::Instance()) hud->HideTransitShadow();
             auto found = std::move(p->request.found);
-            found(screen);
+            Engine::SafeInvoke([&] { found(screen); });
             return;
         }
     }
@@ -168,7 +169,7 @@ bool UIScreenBase::BeginClose(std::function<void()> done) {
         return true;
     }
     auto op = Engine::SceneManager::UnloadSceneAsync(scene);
-    op->completed.Subscribe([done = std::move(done)](Engine::AsyncOperation&) { done(); });
+    op->completed.Subscribe([done = std::move(done)](Engine::AsyncOperation&) { Engine::SafeInvoke(done); });
     return true;
 }
 

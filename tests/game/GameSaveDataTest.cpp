@@ -126,10 +126,13 @@ TEST(GameSaveData, ReadsTextsWithExtraOrMissingMembers) {
 }
 
 TEST(GameSaveData, UnreadableTextGivesDefaultsAndIsKeptForSupport) {
-    const char* texts[] = {"not json at all", "null", "[1,2]", "42", R"({"_levelIndex":"seven"})", R"({"_currencies":[1,"x"]})",
-                           R"({"_levelIndex":1e12})", R"({"_levelIndex":5,)", ""};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+    std::string deep;
+    while (deep.size() < 500'000) deep += R"({"a":)";
+    const std::string texts[] = {"not json at all", "null", "[1,2]", "42", R"({"_levelIndex":"seven"})", R"({"_currencies":[1,"x"]})",
+                                 R"({"_levelIndex":1e12})", R"({"_levelIndex":5,)", "", R"({"_levelIndex":1.5e+9999})",
+                                 std::string(R"({"_levelIndex":5})") + '\0' + "garbage", deep};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
         Testing::HeadlessWorld world;
         KeyValueStore::Current().SetString(kKey, text);
         GameSaveData* save = GameSaveData::Instance();

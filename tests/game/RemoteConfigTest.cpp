@@ -66,7 +66,9 @@ TEST(RemoteConfig, FailureLogsTheEntryAndKeepsWhatWasAppliedBeforeIt) {
         EXPECT_TRUE(world.Log().Contains(LogKind::Error, FailureEntry)) << c.text;
         EXPECT_EQ(world.Log().Count(LogKind::Exception), 1u) << c.text;
         EXPECT_EQ(s.GlowSpeed(), c.glowChanged ? 12.0f : glow) << c.text;
-        if (c.glowChanged) EXPECT_EQ(s.CarMaxSpeed(), 20.0f);
+        if (c.glowChanged) {
+            EXPECT_EQ(s.CarMaxSpeed(), 20.0f);
+        }
         EXPECT_EQ(s.RacoonSpeed(), racoon);
         EXPECT_EQ(s.CoinDistance(), coin) << c.text;
     }
@@ -80,4 +82,39 @@ TEST(RemoteConfig, BuilderFormsCheckTheirArgumentsAndSkipAnEmptyText) {
                  ArgumentNullException);
     EXPECT_THROW(NimbusTools::RemoteConfig::ApplyRemoteConfig(*builder, &Settings(), std::function<std::string()>()), ArgumentNullException);
     EXPECT_NO_THROW(NimbusTools::RemoteConfig::ApplyRemoteConfig(*builder, &Settings(), std::string()));
+}
+
+TEST(RemoteConfig, ResolverClassifiesTheSettingsMembers) {
+    using namespace NimbusTools::RemoteConfig;
+    Testing::HeadlessWorld world;
+    std::vector<RemoteConfigMember> members;
+    Engine::WithStructValue(Settings(), [&](StructValue& sv) { members = RemoteConfigRuntimeContractResolver().Members(sv); });
+    auto find = [&](const std::string& name) -> const RemoteConfigMember* {
+        for (auto& m : members)
+            if (m.name == name) return &m;
+        return nullptr;
+    };
+    using R = RemoteConfigRuntimeContractResolver;
+    struct Case {
+        const char* name;
+        bool value, array;
+        R::CreationRule rule;
+        MergeStrategy strategy;
+    };
+    for (Case c : {Case{"_glowSpeed", true, false, R::CreationRule::Reuse, MergeStrategy::Replace},
+                   Case{"_useJoystick", true, false, R::CreationRule::Reuse, MergeStrategy::Replace},
+                   Case{"_startProjectile", true, false, R::CreationRule::Reuse, MergeStrategy::Replace},
+                   Case{"_levels", false, true, R::CreationRule::Replace, MergeStrategy::Replace},
+                   Case{"_economySettings", false, false, R::CreationRule::Reuse, MergeStrategy::Join}}) {
+        const RemoteConfigMember* m = find(c.name);
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_EQ(R::IsValue(*m), c.value) << c.name;
+        EXPECT_EQ(R::IsArray(*m), c.array) << c.name;
+        EXPECT_EQ(R::IsObject(*m), !c.value && !c.array) << c.name;
+        EXPECT_EQ(R::CreationRuleOf(*m), c.rule) << c.name;
+        EXPECT_EQ(R::GetDefaultMergeStrategy(*m), c.strategy) << c.name;
+    }
+    // A text is enumerable: replaced, never merged character by character.
+    EXPECT_TRUE(R::IsArray(RemoteConfigMember{"_text", FieldKind::String, FieldFlags::None}));
+    EXPECT_FALSE(R::HasJsonPropertyAttribute(RemoteConfigMember{"_hidden", FieldKind::Number, FieldFlags::NoJson}));
 }

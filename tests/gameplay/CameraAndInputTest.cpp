@@ -7,6 +7,8 @@
 #include "gameplay/GameCamera.h"
 #include "gameplay/GamepadInput.h"
 #include "gameplay/Joystick.h"
+#include "gameplay/TargetCamera.h"
+#include "engine/render/Shader.h"
 #include "GameplayFixture.h"
 
 using namespace Engine;
@@ -159,6 +161,26 @@ TEST(Joystick, HeldStickKeepsTurningTheRigAndOutsideTouchStillAllowsMotion) {
     w.world.Step();
     EXPECT_FALSE(w.session.zone->MotionAllowed());
 
+    // A press in the stick's area shows the stick there; a drag pulls the handle and keeps turning.
+    const Vector2 press{float(Screen::Width()) / 2, float(Screen::Height()) * 0.25f};
+    w.world.TouchDown(0, press);
+    w.world.Step();
+    EXPECT_TRUE(Joystick::Instance()->IsStickShown());
+    for (int i = 1; i <= 8; ++i) {
+        w.world.TouchMove(0, press + Vector2(30.0f * i, 0));
+        w.world.Step();
+    }
+    EXPECT_GT(Joystick::Instance()->Direction().x, 0.9f);
+    EXPECT_GT(Joystick::Instance()->DirectionLength(), 0.5f);
+    const float turning = Yaw(w.Rig()->GetTransform());
+    w.world.Step(10);
+    EXPECT_GT(Yaw(w.Rig()->GetTransform()), turning + 0.5f);  // a held pull keeps turning the rig
+    w.world.TouchUp(0, press + Vector2(240, 0));
+    w.world.Step();
+    EXPECT_FALSE(Joystick::Instance()->IsStickShown());
+    EXPECT_FLOAT_EQ(Joystick::Instance()->DirectionLength(), 0.0f);
+    w.Rig()->GetTransform()->SetRotation(Rotations::Identity());
+
     GamepadInput::Feed({1, 0}, false);
     w.world.Step(30);
     EXPECT_GT(Yaw(w.Rig()->GetTransform()), 1.0f);
@@ -186,6 +208,20 @@ TEST(TouchZone, ControllerStickDragsAndTheAButtonHoldsTheScreen) {
     EXPECT_FALSE(w.session.zone->MotionAllowed());
     EXPECT_NEAR(Yaw(w.Rig()->GetTransform()), yaw, 1e-3f);
     GamepadInput::ClearFeed();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TargetCamera, SetsTheGlowColourAndDrawsWithTheGlowShader) {
+    GameplayWorld w;
+    auto* target = FindFirstObjectOfType<TargetCamera>();
+    ASSERT_NE(target, nullptr);
+    Camera* glow = target->GetComponent<Camera>();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->ReplacementShader(), Shader::Find("Glowshot/Glow"));
+    EXPECT_EQ(Shader::GetGlobalColor("_GlowColor"), Color(0, 1, 0, 1));
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ public:
         RaiseProjectileHit();
     }
     bool CameraTimeAction() const override { return cameraTimeAction; }
+    Engine::Transform* autoFinish = nullptr;
+    Engine::Transform* AutoFinishTransform() const override { return autoFinish; }
     Glowshot::TargetType TargetType() const override { return Glowshot::TargetType::Breakable; }
     bool Inactive() const override { return _hit; }
 

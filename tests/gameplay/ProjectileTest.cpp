@@ -5,7 +5,9 @@
 
 #include "engine/clock/Clocks.h"
 #include "engine/core/Time.h"
+#include "game/GameSaveData.h"
 #include "gameplay/Car.h"
+#include "gameplay/Joystick.h"
 #include "gameplay/Projectile.h"
 #include "GameplayFixture.h"
 
@@ -172,6 +174,201 @@ TEST(Car, SideWallCrashLosesOnceAndBrakes) {
     EXPECT_TRUE(car->Vehicle()->Stopped());
     w.world.Step(60);
     EXPECT_EQ(w.session.completions, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The car at the shipped top speed of 14 m/s: how fast it gets there, how tight it turns with the
+// rig held 90 degrees to one side, and how far it rolls once the finger lifts. The car levels'
+// yards are 50-60 m wide with targets 20-45 m from the spawn, so the car must reach its speed
+// within a few car lengths and turn round in well under half the yard's width.
+TEST(Car, AtFourteenMetresPerSecondItAcceleratesTurnsAndStopsWithinTheCarLevels) {
+    GameplayWorld w;
+    w.session.moveOnHold = true;
+    auto* car = dynamic_cast<Car*>(w.Spawn(ProjectileType::Car));
+    ASSERT_NE(car, nullptr);
+    ASSERT_FLOAT_EQ(car->Speed(), 14.0f);  // the settings asset's top speed, no boost
+    w.world.TouchDown(0, {540, 960});
+    const Vector3 start = car->GetTransform()->Position();
+    float timeTo13 = -1, top = 0;
+    for (int i = 0; i < 300; ++i) {
+        w.world.Step();
+        top = std::max(top, car->Vehicle()->ForwardSpeed());
+        if (timeTo13 < 0 && car->Vehicle()->ForwardSpeed() >= 13) timeTo13 = float(i + 1) / 60;
+    }
+    const float runUp = glm::length(car->GetTransform()->Position() - start);
+    EXPECT_GT(timeTo13, 0.0f);
+    EXPECT_LT(timeTo13, 2.5f);
+    EXPECT_LT(top, 14.6f);
+
+    // Full lock: the rig looks 90 degrees right; measure the heading change over the path.
+    w.Rig()->GetTransform()->Rotate(Vectors::Up, 90, Space::World);
+    const Vector3 headingBefore = car->GetTransform()->Forward();
+    float path = 0;
+    Vector3 last = car->GetTransform()->Position();
+    float turned = 0;
+    for (int i = 0; i < 240 && turned < 80; ++i) {
+        w.world.Step();
+        path += glm::length(car->GetTransform()->Position() - last);
+        last = car->GetTransform()->Position();
+        turned = VectorMath::Angle(headingBefore, car->GetTransform()->Forward());
+    }
+    const float radius = path / (turned * Mathf::Deg2Rad);
+    EXPECT_GT(turned, 75.0f);
+    EXPECT_LT(radius, 25.0f);  // grip-limited at 14 m/s (about 1 g sideways)
+
+    w.world.TouchUp(0, {540, 960});
+    const Vector3 released = car->GetTransform()->Position();
+    w.world.Step(120);
+    const float rollOut = glm::length(car->GetTransform()->Position() - released);
+    EXPECT_LT(rollOut, 12.0f);
+    RecordProperty("time_to_13_mps_s", std::to_string(timeTo13));
+    RecordProperty("run_up_m", std::to_string(runUp));
+    RecordProperty("top_speed_mps", std::to_string(top));
+    RecordProperty("turn_radius_m", std::to_string(radius));
+    RecordProperty("roll_out_m", std::to_string(rollOut));
+    std::printf("car at 14 m/s: 13 m/s after %.2f s (%.1f m of run-up over 5 s), top %.2f m/s, full-lock radius %.1f m, roll-out %.1f m\n",
+                timeTo13, runUp, top, radius, rollOut);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Projectile, SpeedComesFromTheSessionOrTheFamilyPlusTheSavedBoost) {
+    struct Case {
+        ProjectileType type;
+        float custom;
+        int boost;
+        float expected;
+    };
+    const GameSettings* s = GameSettings::Instance();
+    for (Case c : {Case{ProjectileType::Glow, 7.0f, 3, 7.0f},                                        // the session's speed wins
+                   Case{ProjectileType::Glow, 0.0f, 2, s->GlowSpeed() + s->GetSpeedBoostValue(2)},  // exactly 0: settings plus boost
+                   Case{ProjectileType::Toaster, 0.0f, 0, s->GlowSpeed()},                          // every flying family flies at GlowSpeed
+                   Case{ProjectileType::Car, 0.0f, 1, s->CarMaxSpeed() + s->GetSpeedBoostValue(1)},
+                   Case{ProjectileType::Raccoon, 0.0f, 0, s->RacoonSpeed()}}) {
+        GameplayWorld w;
+        w.session.customSpeed = c.custom;
+        GameSaveData::Instance()->SetSpeedBoost(c.boost);
+        ProjectileBase* p = w.Spawn(c.type);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FLOAT_EQ(p->BaseSpeed(), c.expected) << Enums::ToString(c.type) << " custom " << c.custom;
+        // Without the quad speed switch a pulled stick never changes the speed.
+        if (Joystick* j = Joystick::Instance()) j->FeedStick({1, 0});
+        EXPECT_FLOAT_EQ(p->Speed(), p->BaseSpeed());
+    }
+}
+
+TEST(Projectile, AHitOnATargetThatWasNotThePriorityNeverFinishes) {
+    GameplayWorld w;
+    GameObject* go = w.Box("Side", {0, 1.5f, 4}, {1, 1, 1});
+    auto* target = go->AddComponent<SlowMotionTarget>();
+    target->session = &w.session;
+    target->cameraTimeAction = false;
+    w.session.targetsLeft = 1;  // the hit brings the count to zero, but it was not the priority
+    ProjectileBase* p = w.Spawn(ProjectileType::Glow);
+    ASSERT_TRUE(w.world.StepUntil([&] { return target->enters > 0; }, 120));
+    w.world.Step(5);
+    EXPECT_EQ(w.session.targetsLeft, 0);
+    EXPECT_EQ(w.session.completions, 0);  // no Use: the session would complete through its own count
+    EXPECT_FALSE(p->Inactive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Projectile, AutoFinishSteersStraightAtTheLastVisibleTargetInsideItsRadius) {
+    GameplayWorld w;
+    GameObject* go = w.Box("Last", {4, 1.5f, 3}, {1, 1, 1});
+    auto* target = go->AddComponent<SlowMotionTarget>();
+    target->autoFinish = go->GetTransform();
+    ProjectileBase* p = w.Spawn(ProjectileType::Glow);
+    w.session.level.SetAutoFinish(true, 6);
+    w.session.radarTarget = target;
+    // The rig looks straight ahead (+z); the target is off to the right, 5 m away.
+    const Vector3 start = p->GetTransform()->Position();
+    w.world.Step(3);
+    Vector3 moved = p->GetTransform()->Position() - start;
+    EXPECT_GT(moved.x, 0.0f);
+    EXPECT_NEAR(VectorMath::Angle(moved, go->GetTransform()->Position() - start), 0.0f, 3.0f);
+
+    // Without an auto-finish point it flies along the rig as usual.
+    w.world.Step();
+    target->autoFinish = nullptr;
+    const Vector3 before = p->GetTransform()->Position();
+    w.world.Step(3);
+    moved = p->GetTransform()->Position() - before;
+    EXPECT_NEAR(moved.x, 0.0f, 1e-3f);
+    EXPECT_GT(moved.z, 0.0f);
+}
+
+TEST(Projectile, CameraHeldByATargetSlowsTheProjectileAlongItsHeading) {
+    GameplayWorld w;
+    ProjectileBase* p = w.Spawn(ProjectileType::Glow);
+    w.world.Step(2);
+    GameObject* view = GameObject::Create("Viewpoint");
+    view->GetTransform()->SetPosition({0, 5, 10});
+    w.Rig()->SetTarget(view->GetTransform());
+    const Vector3 before = p->GetTransform()->Position();
+    w.world.Advance(1.0f);
+    EXPECT_NEAR(glm::length(p->GetTransform()->Position() - before), p->Speed() * 0.1f, 0.3f);  // _zoomOutSpeedFactor
+    w.Rig()->SetTarget(nullptr);
+}
+
+TEST(Projectile, CameraActionTurnsTheRigTowardsTheAgent) {
+    struct Case {
+        ProjectileType type;
+        bool callbackAtOnce;
+    };
+    for (Case c : {Case{ProjectileType::Glow, false}, Case{ProjectileType::Car, true}}) {
+        GameplayWorld w;
+        w.session.started = false;
+        ProjectileBase* p = w.Spawn(c.type);
+        int called = 0;
+        p->DoCameraAction(p->GetTransform()->Position() + Vector3(10, 3, 0), [&] { ++called; }, 1.0f);
+        EXPECT_EQ(called, c.callbackAtOnce ? 1 : 0) << Enums::ToString(c.type);
+        w.world.Advance(1.2f);
+        EXPECT_EQ(called, 1) << Enums::ToString(c.type);
+        EXPECT_NEAR(Rotations::ToEuler(w.Rig()->GetTransform()->Rotation()).y, 90.0f, 1.0f) << Enums::ToString(c.type);
+        // Time 0 (the session's preparation) places the rig at once.
+        called = 0;
+        p->DoCameraAction(p->GetTransform()->Position() + Vector3(0, 0, -10), [&] { ++called; }, 0);
+        EXPECT_EQ(called, 1);
+        EXPECT_NEAR(Rotations::ToEuler(w.Rig()->GetTransform()->Rotation()).y, 180.0f, 1.0f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Projectile, FinishingActionsTumbleOrDischargeAndReportOnce) {
+    for (ProjectileUsingAction action : {ProjectileUsingAction::Default, ProjectileUsingAction::Charge}) {
+        GameplayWorld w;
+        auto* p = dynamic_cast<Projectile*>(w.Spawn(ProjectileType::Hairdryer));
+        ASSERT_NE(p, nullptr);
+        const Vector3 at = p->GetTransform()->Position() + Vector3(0, 0, 1);
+        p->Use(action, at);
+        p->Use(action, at);
+        p->Kill(at);
+        EXPECT_EQ(w.session.completions, 1);
+        EXPECT_TRUE(w.session.lastWin);
+        int electricity = 0, death = 0;
+        for (auto* fx : FindObjectsOfType<CustomVfx>()) {
+            electricity += fx->Type() == CustomVfxType::FxElectricityInWater;
+            death += fx->Type() == CustomVfxType::FxDeath;
+        }
+        const bool charge = action == ProjectileUsingAction::Charge;
+        EXPECT_EQ(electricity, charge ? 2 : 0);
+        // The tumble lets the body go (and the later Kill tumbles again): gravity on, rotation free.
+        EXPECT_EQ(p->Body()->UseGravity(), !charge || death > 0);
+        w.world.Advance(1.5f);  // a hop up and back down to the ground
+        EXPECT_LT(p->GetTransform()->Position().y, 1.0f);
+    }
 }
 
 }  // namespace

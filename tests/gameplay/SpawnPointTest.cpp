@@ -22,6 +22,14 @@ TEST(ProjectileSpawnPointSet, ForcedPointWinsOverAMatchingTag) {
     EXPECT_EQ(w.set->GetSpawnPoint(ProjectileType::Glow, "side"), w.start);
 }
 
+TEST(ProjectileSpawnPointSet, AnEmptyListTakesTheSpawnPointsOfItsScene) {
+    GameplayWorld w;
+    ProjectileSpawnPoint* side = w.AddSpawnPoint("side", {5, 1.5f, 2});
+    w.set->SetSpawnPoints({});
+    EXPECT_EQ(w.set->GetSpawnPoint(ProjectileType::Glow, "side"), side);
+    EXPECT_EQ(w.set->GetSpawnPoint(ProjectileType::Glow, "start"), w.start);
+}
+
 TEST(ProjectileSpawnPointSet, UnmatchedTagLogsAndPicksTheSamePointForTheSameLevel) {
     GameplayWorld w;
     std::vector<Ref<ProjectileSpawnPoint>> points;
@@ -81,7 +89,12 @@ TEST(ProjectileSpawnPointSet, BrokenLevelsLogWhatIsMissingAndDoNotStart) {
         const char* message;
     };
     std::vector<Case> cases = {
-        {"no spawn point", [](GameplayWorld& w) { w.set->SetSpawnPoints({}); }, ProjectileType::Glow, "has no projectile spawn point"},
+        {"no spawn point",
+         [](GameplayWorld& w) {
+             w.set->SetSpawnPoints({});
+             Object::DestroyImmediate(w.start->GetGameObject());
+         },
+         ProjectileType::Glow, "has no projectile spawn point"},
         {"no car anchor", [](GameplayWorld& w) { w.start->SetAnchors(w.start->GetTransform(), nullptr, nullptr); }, ProjectileType::Car,
          "has no camera anchor for Car"},
         {"no template",

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Resources.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
@@ -96,7 +97,7 @@ TEST(Alerts, ALoadingIndicatorIgnoresClicksHoldsTheBackKeyAndClosesByTag) {
     EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
 
     // Back closes an alert that allows it.
-    auto message = Ext::ShowMessage(rig.alerts, "Back closes me");
+    Ext::ShowMessage(rig.alerts, "Back closes me");
     rig.world.TapKey(Engine::KeyCode::Escape);
     rig.world.Step(2);
     EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
@@ -104,7 +105,7 @@ TEST(Alerts, ALoadingIndicatorIgnoresClicksHoldsTheBackKeyAndClosesByTag) {
 
 TEST(Alerts, ClosingByTagClosesTheOlderOfTwo) {
     AlertsRig rig;
-    auto first = Ext::ShowMessageWithTag(rig.alerts, "first", "same");
+    Ext::ShowMessageWithTag(rig.alerts, "first", "same");
     auto second = Ext::ShowMessageWithTag(rig.alerts, "second", "same");
     rig.alerts.CloseAlert("same");
     ASSERT_EQ(rig.alerts.ActiveAlerts().size(), 1u);
@@ -128,4 +129,14 @@ TEST(Alerts, WithoutAControllerOrItsPrefabShowingFailsWithTheDocumentedError) {
     }
     EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
     std::filesystem::remove_all(root);
+}
+
+TEST(Alerts, ATapAnywhereOnTheShadeClosesAMessageThroughTheEventSystem) {
+    AlertsRig rig;
+    Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    Ext::ShowMessage(rig.alerts, "Tap to close");
+    rig.world.Step(2);
+    rig.world.Tap(0, {40, 40});
+    rig.world.Step(2);
+    EXPECT_TRUE(rig.alerts.ActiveAlerts().empty());
 }

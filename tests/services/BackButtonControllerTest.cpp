@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/ui/EventSystem.h"
 #include "services/BackButtonController.h"
 #include "services/CommonUserInputService.h"
 
@@ -120,4 +122,18 @@ TEST(UserInputService, EscapeWalksTheChainOncePerPressAndNotWhileDisabled) {
     world.Step();
     EXPECT_EQ(log.size(), 2u);
     UserInputServiceExtensions::RemoveBackButtonHandler(&service, &h);
+}
+
+TEST(UserInputService, SwitchingInputOffSwitchesTheUiEventSystemOff) {
+    Engine::Testing::HeadlessWorld world;
+    auto* es = Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    CommonUserInputService service;
+    service.Run({});
+    ASSERT_NE(service.TouchesController(), nullptr);
+    service.SetIsEnabled(false);
+    EXPECT_FALSE(es->Enabled());
+    EXPECT_FALSE(service.BackButtonController()->IsEnabled());
+    service.SetIsEnabled(true);
+    EXPECT_TRUE(es->Enabled());
+    EXPECT_TRUE(service.TouchesController()->IsEnabled());
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/publisher/Quillet.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "game/NimbusGameSettings.h"
 #include "host/AppHost.h"
 #include "services/AdsService.h"
 #include "services/RevokeGdprConsentButtonModule.h"
@@ -116,4 +117,28 @@ TEST(RevokeGdprConsentButtonModule, ShownOnlyWhereConsentAppliesAndHidesAfterRev
         EXPECT_FALSE(go->ActiveSelf());
         EXPECT_EQ(Engine::Quillet::GdprConsentRevocations(), 1);
     }
+}
+
+TEST(RewardedVideoButtonModule, WithSimulatedAdsTheButtonWakesWithinOnePollAndPaysAtOnce) {
+    Engine::Testing::HeadlessWorld world;
+    auto* settings = NimbusGameSettings<>::Instance();
+    settings->SetIsDevelopmentBuild(true);
+    settings->GetDevelopmentBuildSettings().SetAdsSimulationEnabled(true);
+    auto host = Arbor::AppHost::CreateDefault()->Build();
+    Arbor::AppHost::AttachAppHost(host);
+    ASSERT_TRUE(AdsService::TryConfigureDefaultService(*host, {}));
+    AdsService::TryRunDefaultService(*host);
+    auto* go = Engine::GameObject::Create("Rewarded button");
+    go->SetActive(false);
+    auto* button = go->AddComponent<NimbusButton>();
+    auto* module = go->AddComponent<RewardedVideoButtonModule>();
+    module->SetAdsPlacement(AdsPlacements::RewardedPremiumLevel);
+    go->SetActive(true);
+    world.Advance(RewardedVideoButtonModule::StatusUpdaterInterval);
+    EXPECT_TRUE(button->Interactable());
+    bool watched = false;
+    module->AdImpressionComplete.Subscribe([&](RewardedVideoButtonModule*, bool w) { watched = w; });
+    button->OnClick().Invoke();
+    EXPECT_TRUE(watched);
+    settings->ResetDeveloperBuildSettings();
 }

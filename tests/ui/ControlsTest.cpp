@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestRig.h"
+#include "engine/core/Time.h"
 #include "services/AudioLibrary.h"
 #include "ui/CurrencyButtonModule.h"
 #include "ui/DuplicatesList.h"
@@ -39,6 +40,36 @@ TEST(NimbusButton, PressPlaysTheClickAndBothEdgesGiveTheirHaptics) {
     rig.world.Tap(0, At);
     EXPECT_EQ(rig.audio->sfx.size(), 1u) << "muted";
     EXPECT_EQ(rig.haptics->feedback.size(), 3u) << "None gives nothing; the release still does";
+}
+
+TEST(NimbusButton, PressAnimationsGoAndComeBack) {
+    Rig rig;
+    auto* clickable = rig.Control<ClickableNimbusButton>("Lower", At, {200, 100});
+    clickable->Reset();  // the editor's reset: pressed 15 units lower
+    rig.world.TouchDown(0, At);
+    rig.world.Step();
+    EXPECT_FLOAT_EQ(Engine::RectTransform::Of(clickable->GetGameObject())->GetRect().height, 85);
+    rig.world.TouchUp(0, At);
+    rig.world.Step();
+    EXPECT_FLOAT_EQ(Engine::RectTransform::Of(clickable->GetGameObject())->GetRect().height, 100);
+
+    const Vector2 other{700, 300};
+    auto* scalable = rig.Control<ScalableNimbusButton>("Squeeze", other);
+    Engine::Time::SetTimeScale(0);  // the squeeze plays on real time
+    rig.world.TouchDown(0, other);
+    rig.world.Step();
+    rig.world.Advance(0.15f);
+    EXPECT_NEAR(scalable->GetTransform()->LocalScale().x, 0.9f, 1e-4f);
+    rig.world.TouchUp(0, other);
+    rig.world.Step();
+    rig.world.Advance(0.15f);
+    EXPECT_NEAR(scalable->GetTransform()->LocalScale().x, 1.0f, 1e-4f);
+    Engine::Time::SetTimeScale(1);
+
+    scalable->SetInteractable(false);
+    const auto feedbackBefore = rig.haptics->feedback.size();
+    rig.world.Tap(0, other);
+    EXPECT_EQ(rig.haptics->feedback.size(), feedbackBefore) << "a switched-off button neither animates nor buzzes";
 }
 
 TEST(NimbusButton, WorksSilentlyWithoutServices) {

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/testing/HeadlessWorld.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/LayoutHelpers.h"
 #include "ui/ProceduralImages.h"
 
 using namespace NimbusTools;
@@ -99,4 +103,34 @@ TEST(RoundedRectImage, CornersNeverExceedHalfTheShorterSide) {
     EXPECT_FLOAT_EQ(r->GetRadius(7), 40) << "other indices give the linked radius";
     r->SetIsCornersLinked(true);
     EXPECT_FLOAT_EQ(r->GetRadius(3), 40);
+}
+
+TEST(DiscreteRotator, TurnsInStepsOnRealTimeFromItsStartAngle) {
+    Engine::Testing::HeadlessWorld world;
+    auto* go = Engine::GameObject::Create("Spinner");
+    go->GetTransform()->SetLocalEulerAngles({0, 0, 5});
+    go->AddComponent<DiscreteRotator>();
+    Engine::Time::SetTimeScale(0.0f);  // real time: it turns while the game is paused
+    world.Advance(0.5f);
+    const float z = go->GetTransform()->LocalEulerAngles().z;
+    // 60 degrees a second in steps of 10: after about half a second, two or three steps past the start.
+    EXPECT_NEAR(std::fmod(z - 5.0f + 360.0f, 10.0f), 0.0f, 1e-3f) << "whole steps only";
+    EXPECT_GE(z, 5.0f + 20.0f - 1e-3f);
+    EXPECT_LE(z, 5.0f + 30.0f + 1e-3f);
+    Engine::Time::SetTimeScale(1.0f);
+}
+
+TEST(RectMeshQuad, IsAQuadTheSizeOfItsRect) {
+    Engine::Testing::HeadlessWorld world;
+    auto* go = Engine::RectTransform::CreateUIObject("Quad");
+    Engine::RectTransform::Of(go)->SetSizeDelta({120, 40});
+    auto* filter = go->AddComponent<Engine::MeshFilter>();
+    go->AddComponent<RectMeshQuad>();
+    world.Step();
+    ASSERT_NE(filter->SharedMesh(), nullptr);
+    const auto& v = filter->SharedMesh()->Vertices();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0], (Engine::Vector3{-60, -20, 0}));
+    EXPECT_EQ(v[2], (Engine::Vector3{60, 20, 0}));
+    EXPECT_EQ(filter->SharedMesh()->GetTriangles(), (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0}));
 }

@@ -245,3 +245,16 @@ TEST(UIScreen, TheNewestScreenHearsTheBackKeyFirst) {
     EXPECT_TRUE(Loaded("SandboxPanelScreen"));
     EXPECT_EQ(dialogAnswers, 1);
 }
+
+TEST(UIScreen, TheSandboxOnItsOwnBootsTheServicesSoTheBackKeyClosesItsDialog) {
+    Engine::Testing::HeadlessWorld world;
+    world.LoadScene("UIFrameworkSandbox");
+    ASSERT_TRUE(world.StepUntil([] { return UIScreenLayout::FindScreen<SandboxDialogScreen>() != nullptr; }, 20));
+    EXPECT_TRUE(Arbor::AppHost::Attached());
+    world.TapKey(Engine::KeyCode::Escape);
+    world.Step(3);
+    EXPECT_EQ(UIScreenLayout::FindScreen<SandboxDialogScreen>(), nullptr);
+    EXPECT_TRUE(world.Log().Contains(Engine::LogKind::Log, "Sandbox dialog closed") == false);
+    EXPECT_TRUE(world.Log().Contains(Engine::LogKind::Log, "Sandbox dialog gave no answer")) << "the back key answers false";
+    EXPECT_NE(UIScreenLayout::FindScreen<SandboxPanelScreen>(), nullptr);
+}

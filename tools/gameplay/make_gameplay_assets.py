@@ -172,6 +172,12 @@ def prim(name, shape, mat, pos=None, rot=None, scale=None, oid=None):
     return obj(name, [comp('MeshFilter', _primitive=shape), comp('MeshRenderer', _materials=[mat])], pos=pos, rot=rot, scale=scale, oid=oid)
 
 
+def built(name, builder, params, mat, pos=None, rot=None, scale=None):
+    """A part made by one of the engine's mesh builders (Lathe, RoundedBox, Torus, Cone, Extrusion, Wedge)."""
+    return obj(name, [comp('MeshFilter', _builder=builder, _builderParams=params), comp('MeshRenderer', _materials=[mat])],
+               pos=pos, rot=rot, scale=scale)
+
+
 def instance(prefab, name=None, oid=None, pos=None, rot=None, scale=None, active=None):
     o = {'prefab': prefab}
     if name: o['name'] = name
@@ -350,49 +356,50 @@ def make_visuals():
         prim('StripeB', 'Sphere', M['MelonStripe'], rot=[0, 60, 0], scale=[0.82, 0.7, 0.12]),
         prim('StripeC', 'Sphere', M['MelonStripe'], rot=[0, -60, 0], scale=[0.82, 0.7, 0.12])]))
     prefab(V + 'WaterBasket', obj('WaterBasketVisual', children=[
-        prim('Body', 'Cylinder', M['BucketBody'], pos=[0, 0, 0], scale=[0.7, 0.32, 0.7]),
-        prim('Rim', 'Cylinder', M['BucketRim'], pos=[0, 0.31, 0], scale=[0.76, 0.03, 0.76]),
-        prim('Water', 'Cylinder', M['Water'], pos=[0, 0.27, 0], scale=[0.64, 0.02, 0.64]),
-        prim('Handle', 'Capsule', M['BucketRim'], pos=[0, 0.55, 0], rot=[0, 0, 90], scale=[0.05, 0.36, 0.05]),
-        prim('PostL', 'Cylinder', M['BucketRim'], pos=[-0.35, 0.45, 0], scale=[0.04, 0.12, 0.04]),
-        prim('PostR', 'Cylinder', M['BucketRim'], pos=[0.35, 0.45, 0], scale=[0.04, 0.12, 0.04])]))
+        built('Body', 'Lathe', {'profile': [[0, -0.3], [0.26, -0.3], [0.36, 0.3], [0.33, 0.3], [0.24, -0.26], [0, -0.26]], 'segments': 28}, M['BucketBody']),
+        built('Rim', 'Torus', {'radius': 0.35, 'tube': 0.03, 'segments': 28, 'sides': 8}, M['BucketRim'], pos=[0, 0.3, 0]),
+        built('Water', 'Cone', {'radius': 0.33, 'topRadius': 0.33, 'height': 0.02, 'segments': 28}, M['Water'], pos=[0, 0.24, 0]),
+        built('Handle', 'Torus', {'radius': 0.34, 'tube': 0.02, 'segments': 28, 'sides': 6}, M['BucketRim'], pos=[0, 0.3, 0], rot=[90, 0, 0])]))
     prefab(V + 'Hairdryer', obj('HairdryerVisual', children=[
-        prim('Barrel', 'Capsule', M['DryerBody'], pos=[0, 0.1, 0], rot=[90, 0, 0], scale=[0.34, 0.4, 0.34]),
-        prim('Nozzle', 'Cylinder', M['DryerDark'], pos=[0, 0.1, 0.42], rot=[90, 0, 0], scale=[0.22, 0.1, 0.22]),
+        built('Barrel', 'Lathe', {'profile': [[0, -0.36], [0.15, -0.36], [0.18, -0.25], [0.18, 0.12], [0.12, 0.3], [0.11, 0.36], [0, 0.36]], 'segments': 24},
+              M['DryerBody'], pos=[0, 0.1, 0], rot=[90, 0, 0]),
+        built('Nozzle', 'Cone', {'radius': 0.11, 'topRadius': 0.085, 'height': 0.14, 'segments': 20}, M['DryerDark'], pos=[0, 0.1, 0.42], rot=[90, 0, 0]),
         prim('Grille', 'Cylinder', M['DryerGrille'], pos=[0, 0.1, -0.4], rot=[90, 0, 0], scale=[0.26, 0.02, 0.26]),
         prim('Handle', 'Capsule', M['DryerBody'], pos=[0, -0.22, -0.08], rot=[-15, 0, 0], scale=[0.16, 0.28, 0.16]),
         prim('Button', 'Cube', M['DryerDark'], pos=[0, -0.12, 0.0], scale=[0.06, 0.08, 0.04])]))
     prefab(V + 'Toaster', obj('ToasterVisual', children=[
-        prim('Body', 'Cube', M['ToasterBody'], scale=[0.7, 0.5, 0.42]),
+        built('Body', 'RoundedBox', {'size': [0.7, 0.5, 0.42], 'radius': 0.09, 'segments': 4}, M['ToasterBody']),
         prim('Slot1', 'Cube', M['ToasterSlot'], pos=[-0.15, 0.24, 0], scale=[0.08, 0.04, 0.32]),
         prim('Slot2', 'Cube', M['ToasterSlot'], pos=[0.15, 0.24, 0], scale=[0.08, 0.04, 0.32]),
         prim('Bread1', 'Cube', M['Bread'], pos=[-0.15, 0.32, 0], scale=[0.05, 0.2, 0.28]),
         prim('Bread2', 'Cube', M['Bread'], pos=[0.15, 0.32, 0], scale=[0.05, 0.2, 0.28]),
         prim('Lever', 'Cube', M['ToasterLever'], pos=[0.37, 0.1, 0], scale=[0.05, 0.06, 0.12])]))
     prefab(V + 'Flatiron', obj('FlatironVisual', children=[
-        prim('Sole', 'Cube', M['IronSole'], pos=[0, -0.12, 0], scale=[0.42, 0.06, 0.75]),
-        prim('Tip', 'Cylinder', M['IronSole'], pos=[0, -0.12, 0.36], scale=[0.42, 0.03, 0.3]),
-        prim('Body', 'Cube', M['IronBody'], pos=[0, 0.0, -0.05], scale=[0.36, 0.18, 0.6]),
-        prim('Handle', 'Capsule', M['IronHandle'], pos=[0, 0.2, -0.05], rot=[90, 0, 0], scale=[0.1, 0.24, 0.1]),
+        built('Sole', 'Extrusion', {'outline': [[-0.21, -0.36], [0.21, -0.36], [0.2, 0.05], [0.0, 0.44], [-0.2, 0.05]], 'depth': 0.06},
+              M['IronSole'], pos=[0, -0.12, 0], rot=[90, 0, 0]),
+        built('Body', 'Extrusion', {'outline': [[-0.17, -0.3], [0.17, -0.3], [0.16, 0.05], [0.0, 0.36], [-0.16, 0.05]], 'depth': 0.16},
+              M['IronBody'], pos=[0, -0.02, 0], rot=[90, 0, 0]),
+        built('Handle', 'Torus', {'radius': 0.16, 'tube': 0.04, 'segments': 20, 'sides': 8}, M['IronHandle'], pos=[0, 0.1, -0.04], rot=[0, 0, 90], scale=[1, 1, 1.3]),
         prim('Cord', 'Cylinder', M['CanDark'], pos=[0, 0.05, -0.45], rot=[70, 0, 0], scale=[0.04, 0.12, 0.04])]))
     prefab(V + 'Gasoline', obj('GasolineVisual', children=[
-        prim('Body', 'Cube', M['CanRed'], scale=[0.5, 0.62, 0.3]),
-        prim('Handle', 'Cube', M['CanDark'], pos=[0.0, 0.36, -0.05], scale=[0.32, 0.06, 0.08]),
+        built('Body', 'RoundedBox', {'size': [0.5, 0.62, 0.3], 'radius': 0.06, 'segments': 3}, M['CanRed']),
+        built('Handle', 'Torus', {'radius': 0.1, 'tube': 0.025, 'segments': 16, 'sides': 6}, M['CanDark'], pos=[-0.06, 0.33, 0], rot=[90, 0, 0], scale=[1.4, 1, 1]),
         prim('Spout', 'Cylinder', M['CanYellow'], pos=[0.17, 0.4, 0.06], rot=[35, 0, -30], scale=[0.07, 0.12, 0.07]),
         prim('Label', 'Cube', M['CanYellow'], pos=[0, 0, 0.151], scale=[0.3, 0.2, 0.01])]))
     prefab(V + 'Cake', obj('CakeVisual', children=[
         prim('Base', 'Cylinder', M['CakePink'], pos=[0, -0.12, 0], scale=[0.8, 0.14, 0.8]),
         prim('Top', 'Cylinder', M['CakeCream'], pos=[0, 0.1, 0], scale=[0.58, 0.1, 0.58]),
+        built('Cream', 'Torus', {'radius': 0.38, 'tube': 0.04, 'segments': 28, 'sides': 8}, M['CakeCream'], pos=[0, 0.02, 0]),
         prim('Candle', 'Cylinder', M['CakeCandle'], pos=[0, 0.3, 0], scale=[0.06, 0.12, 0.06]),
         prim('Sparkler', 'Sphere', M['Spark'], pos=[0, 0.46, 0], scale=[0.14, 0.14, 0.14])]))
 
     wheel = lambda n, x, z: obj(n, pos=[x, 0.35, z], children=[
-        prim('Tyre', 'Cylinder', M['Tyre'], rot=[0, 0, 90], scale=[0.7, 0.14, 0.7]),
+        built('Tyre', 'Torus', {'radius': 0.24, 'tube': 0.11, 'segments': 20, 'sides': 10}, M['Tyre'], rot=[0, 0, 90]),
         prim('Hub', 'Cylinder', M['Hubcap'], pos=[0.15 if x > 0 else -0.15, 0, 0], rot=[0, 0, 90], scale=[0.32, 0.02, 0.32])])
     prefab(V + 'Car', obj('CarVisual', children=[
-        prim('Body', 'Cube', M['CarRed'], pos=[0, 0.55, 0], scale=[1.5, 0.45, 3.4]),
-        prim('Hood', 'Cube', M['CarRed'], pos=[0, 0.72, 0.95], scale=[1.3, 0.12, 1.2]),
-        prim('Cabin', 'Cube', M['CarCabin'], pos=[0, 0.98, -0.35], scale=[1.2, 0.5, 1.5]),
+        built('Body', 'RoundedBox', {'size': [1.5, 0.45, 3.4], 'radius': 0.14, 'segments': 3}, M['CarRed'], pos=[0, 0.55, 0]),
+        built('Hood', 'RoundedBox', {'size': [1.3, 0.14, 1.2], 'radius': 0.05, 'segments': 2}, M['CarRed'], pos=[0, 0.74, 0.95]),
+        built('Cabin', 'RoundedBox', {'size': [1.2, 0.5, 1.5], 'radius': 0.12, 'segments': 3}, M['CarCabin'], pos=[0, 0.98, -0.35]),
         prim('HeadlightL', 'Sphere', M['Headlight'], pos=[-0.5, 0.6, 1.7], scale=[0.22, 0.22, 0.1]),
         prim('HeadlightR', 'Sphere', M['Headlight'], pos=[0.5, 0.6, 1.7], scale=[0.22, 0.22, 0.1]),
         wheel('WheelFL', -0.8, 1.15), wheel('WheelFR', 0.8, 1.15), wheel('WheelRL', -0.8, -1.15), wheel('WheelRR', 0.8, -1.15)]))

@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <map>
+#include <optional>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeRegistry.h"
@@ -27,9 +30,117 @@ int AnimatorStringToHash(std::string_view name) {
     return static_cast<int>(crc ^ 0xFFFFFFFFu);
 }
 
-using Doc = Engine::Json::OrderedJson;
+// The controller file as a reflected model; ControllerReader checks and links what the types
+// cannot say (names, targets, modes), naming the file and the JSON path of each fault.
+namespace files {
+using Engine::Json::Kept;
+struct Parameter {
+    std::string name, type;
+    Kept defaultValue;  // its type follows "type"
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        v("type", type);
+        Json::Keep(v, "default", defaultValue);
+    }
+};
+struct Track {
+    std::string path, property;
+    std::vector<std::vector<float>> keys;  // [time, x, y, z] or, for rotations, [time, x, y, z, w]
+    void Fields(FieldVisitor& v) {
+        v("path", path);
+        v("property", property);
+        v("keys", keys);
+    }
+};
+struct Clip {
+    std::optional<float> length;
+    std::vector<Track> tracks;
+    void Fields(FieldVisitor& v) {
+        Json::Optional(v, "length", length);
+        v("tracks", tracks);
+    }
+};
+struct Behaviour {
+    std::string type;
+    Kept fields;  // read into each animator's own copy of the behaviour
+    void Fields(FieldVisitor& v) {
+        v("type", type);
+        Json::Keep(v, "fields", fields);
+    }
+};
+struct Condition {
+    std::string parameter, mode = "If";
+    std::optional<float> threshold;
+    void Fields(FieldVisitor& v) {
+        v("parameter", parameter);
+        v("mode", mode);
+        Json::Optional(v, "threshold", threshold);
+    }
+};
+struct Transition {
+    std::string to;
+    std::vector<Condition> conditions;
+    bool hasExitTime = false;
+    std::optional<float> exitTime, duration, offset;
+    bool canTransitionToSelf = true;
+    void Fields(FieldVisitor& v) {
+        v("to", to);
+        v("conditions", conditions);
+        v("hasExitTime", hasExitTime);
+        Json::Optional(v, "exitTime", exitTime);
+        Json::Optional(v, "duration", duration);
+        Json::Optional(v, "offset", offset);
+        v("canTransitionToSelf", canTransitionToSelf);
+    }
+};
+struct State {
+    std::string name, clip, tag;
+    std::optional<float> length, speed;
+    bool loop = false;
+    std::vector<Transition> transitions;
+    std::vector<Behaviour> behaviours;
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        Json::Optional(v, "length", length);
+        Json::Optional(v, "speed", speed);
+        v("loop", loop);
+        v("clip", clip);
+        v("tag", tag);
+        v("transitions", transitions);
+        v("behaviours", behaviours);
+    }
+};
+struct StateMachine {
+    std::string name, defaultState;
+    std::vector<State> states;
+    std::vector<StateMachine> stateMachines;
+    std::vector<Transition> anyStateTransitions, entryTransitions, transitions;
+    std::vector<Behaviour> behaviours;
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        v("defaultState", defaultState);
+        v("states", states);
+        v("stateMachines", stateMachines);
+        v("anyStateTransitions", anyStateTransitions);
+        v("entryTransitions", entryTransitions);
+        v("transitions", transitions);
+        v("behaviours", behaviours);
+    }
+};
+struct AnimatorController {
+    std::vector<Parameter> parameters;
+    std::map<std::string, Clip> clips;
+    std::optional<StateMachine> stateMachine;
+    void Fields(FieldVisitor& v) {
+        v("parameters", parameters);
+        v("clips", clips);
+        v("stateMachine", stateMachine);
+    }
+};
+}  // namespace files
 
-/// Reads controller JSON in two passes: names first, then transitions (which may point forward).
+/// Builds the controller from the model in two passes: names first, then transitions (which may
+/// point forward).
 struct ControllerReader {
     std::string label;
     AnimatorController& c;
@@ -37,128 +148,97 @@ struct ControllerReader {
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const { Engine::Json::ThrowReadError(label, path, what); }
     static std::string At(const std::string& path, std::string_view key) { return Engine::Json::MemberPath(path, key); }
-    void CheckKeys(const Doc& obj, const std::string& path, std::initializer_list<const char*> allowed) const {
-        if (!obj.is_object()) Fail(path, "expected an object");
-        for (auto& [key, value] : obj.items()) {
-            bool ok = false;
-            for (const char* a : allowed) ok = ok || key == a;
-            if (!ok) Fail(At(path, key), "unknown field \"" + key + "\"");
-        }
-    }
-    std::string String(const Doc& obj, const std::string& path, const char* key) const {
-        if (!obj.contains(key)) Fail(path, std::string("missing \"") + key + "\"");
-        if (!obj.at(key).is_string()) Fail(At(path, key), "expected a string");
-        return obj.at(key).get<std::string>();
-    }
-    float Number(const Doc& obj, const std::string& path, const char* key, float fallback) const {
-        if (!obj.contains(key)) return fallback;
-        const Doc& v = obj.at(key);
-        if (!v.is_number()) Fail(At(path, key), "expected a number");
-        float f = v.get<float>();
-        if (!std::isfinite(f)) Fail(At(path, key), "expected a finite number");
-        return f;
-    }
-    bool Bool(const Doc& obj, const std::string& path, const char* key, bool fallback) const {
-        if (!obj.contains(key)) return fallback;
-        if (!obj.at(key).is_boolean()) Fail(At(path, key), "expected true or false");
-        return obj.at(key).get<bool>();
-    }
-    const Doc& Array(const Doc& obj, const std::string& path, const char* key) const {
-        static const Doc empty = Doc::array();
-        if (!obj.contains(key)) return empty;
-        if (!obj.at(key).is_array()) Fail(At(path, key), "expected an array");
-        return obj.at(key);
+    static std::string Index(const std::string& path, std::size_t i) { return Engine::Json::IndexPath(path, i); }
+    float Number(const std::optional<float>& v, const std::string& path, float fallback) const {
+        if (!v) return fallback;
+        if (!std::isfinite(*v)) Fail(path, "expected a finite number");
+        return *v;
     }
 
-    void ReadParameters(const Doc& list) {
+    void ReadParameters(const std::vector<files::Parameter>& list) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string path = "$.parameters[" + std::to_string(i) + "]";
-            CheckKeys(list[i], path, {"name", "type", "default"});
+            const std::string path = Index("$.parameters", i);
+            const files::Parameter& entry = list[i];
             AnimatorControllerParameter p;
-            p.name = String(list[i], path, "name");
+            if (entry.name.empty()) Fail(path + ".name", "expected the parameter's name");
+            p.name = entry.name;
             p.nameHash = AnimatorStringToHash(p.name);
             if (c.FindParameter(p.nameHash) >= 0) Fail(path + ".name", "duplicate parameter \"" + p.name + "\"");
-            std::string type = String(list[i], path, "type");
+            const std::string& type = entry.type;
             if (type == "Float") p.type = AnimatorControllerParameterType::Float;
             else if (type == "Int") p.type = AnimatorControllerParameterType::Int;
             else if (type == "Bool") p.type = AnimatorControllerParameterType::Bool;
             else if (type == "Trigger") p.type = AnimatorControllerParameterType::Trigger;
             else Fail(path + ".type", "expected Float, Int, Bool or Trigger");
-            if (list[i].contains("default")) {
-                const Doc& d = list[i].at("default");
+            if (entry.defaultValue.present) {
+                const auto& d = entry.defaultValue.value;
+                const std::string& dpath = entry.defaultValue.path;
                 if (p.type == AnimatorControllerParameterType::Bool || p.type == AnimatorControllerParameterType::Trigger) {
-                    if (!d.is_boolean()) Fail(path + ".default", "expected true or false");
+                    if (!d.is_boolean()) Fail(dpath, "expected true or false, found " + Json::DescribeValue(d));
                     p.defaultBool = d.get<bool>();
                 } else if (p.type == AnimatorControllerParameterType::Int) {
-                    if (!d.is_number_integer()) Fail(path + ".default", "expected an integer");
+                    if (!d.is_number_integer() || d.get<std::int64_t>() < std::numeric_limits<int>::min() || d.get<std::int64_t>() > std::numeric_limits<int>::max())
+                        Fail(dpath, "expected an integer within the range of int");
                     p.defaultInt = d.get<int>();
                 } else {
-                    p.defaultFloat = Number(list[i], path, "default", 0);
+                    if (!d.is_number() || !std::isfinite(d.get<double>()) || !std::isfinite(d.get<float>())) Fail(dpath, "expected a finite number");
+                    p.defaultFloat = d.get<float>();
                 }
             }
             c._parameters.push_back(std::move(p));
         }
     }
 
-    void ReadClips(const Doc& clips) {
-        if (!clips.is_object()) Fail("$.clips", "expected an object of named clips");
-        for (auto& [name, j] : clips.items()) {
-            std::string path = At("$.clips", name);
-            CheckKeys(j, path, {"length", "tracks"});
+    void ReadClips(const std::map<std::string, files::Clip>& clips) {
+        for (auto& [name, j] : clips) {
+            const std::string path = At("$.clips", name);
             auto clip = std::make_unique<AnimationClip>();
             clip->SetName(name);
-            const Doc& tracks = Array(j, path, "tracks");
-            for (std::size_t t = 0; t < tracks.size(); ++t) {
-                std::string tpath = path + ".tracks[" + std::to_string(t) + "]";
-                CheckKeys(tracks[t], tpath, {"path", "property", "keys"});
+            for (std::size_t t = 0; t < j.tracks.size(); ++t) {
+                const std::string tpath = Index(path + ".tracks", t);
+                const files::Track& entry = j.tracks[t];
                 AnimationTrack track;
-                track.path = tracks[t].contains("path") ? String(tracks[t], tpath, "path") : "";
-                std::string property = String(tracks[t], tpath, "property");
-                if (property == "position") track.property = AnimatedProperty::Position;
-                else if (property == "rotation") track.property = AnimatedProperty::Rotation;
-                else if (property == "scale") track.property = AnimatedProperty::Scale;
+                track.path = entry.path;
+                if (entry.property == "position") track.property = AnimatedProperty::Position;
+                else if (entry.property == "rotation") track.property = AnimatedProperty::Rotation;
+                else if (entry.property == "scale") track.property = AnimatedProperty::Scale;
                 else Fail(tpath + ".property", "expected position, rotation or scale");
-                const Doc& keys = Array(tracks[t], tpath, "keys");
-                for (std::size_t k = 0; k < keys.size(); ++k) {
-                    std::string kpath = tpath + ".keys[" + std::to_string(k) + "]";
-                    const Doc& key = keys[k];
-                    bool rotation = track.property == AnimatedProperty::Rotation;
-                    if (!key.is_array() || !(key.size() == 4 || (rotation && key.size() == 5))) Fail(kpath, rotation ? "expected [time, x, y, z] or [time, x, y, z, w]" : "expected [time, x, y, z]");
-                    float v[5];
-                    for (std::size_t n = 0; n < key.size(); ++n) {
-                        if (!key[n].is_number()) Fail(kpath, "expected numbers");
-                        v[n] = key[n].get<float>();
-                        if (!std::isfinite(v[n])) Fail(kpath, "expected finite numbers");
-                    }
+                for (std::size_t k = 0; k < entry.keys.size(); ++k) {
+                    const std::string kpath = Index(tpath + ".keys", k);
+                    const std::vector<float>& key = entry.keys[k];
+                    const bool rotation = track.property == AnimatedProperty::Rotation;
+                    if (!(key.size() == 4 || (rotation && key.size() == 5)))
+                        Fail(kpath, rotation ? "expected [time, x, y, z] or [time, x, y, z, w]" : "expected [time, x, y, z]");
+                    for (float v : key)
+                        if (!std::isfinite(v)) Fail(kpath, "expected finite numbers");
                     AnimationKey ak;
-                    ak.time = v[0];
+                    ak.time = key[0];
                     if (rotation)
-                        ak.rotation = key.size() == 5 ? glm::normalize(Quaternion(v[4], v[1], v[2], v[3])) : Rotations::Euler(v[1], v[2], v[3]);
+                        ak.rotation = key.size() == 5 ? glm::normalize(Quaternion(key[4], key[1], key[2], key[3])) : Rotations::Euler(key[1], key[2], key[3]);
                     else
-                        ak.vector = {v[1], v[2], v[3]};
+                        ak.vector = {key[1], key[2], key[3]};
                     if (ak.time < 0) Fail(kpath, "key times cannot be negative");
                     track.keys.push_back(ak);
                 }
                 clip->AddTrack(std::move(track));
             }
-            if (j.contains("length")) clip->SetLength(Number(j, path, "length", clip->Length()));
+            if (j.length) clip->SetLength(Number(j.length, path + ".length", clip->Length()));
             c._clips.push_back(std::move(clip));
         }
     }
 
-    std::vector<StateBehaviourEntry> ReadBehaviours(const Doc& list, const std::string& path) {
+    std::vector<StateBehaviourEntry> ReadBehaviours(const std::vector<files::Behaviour>& list, const std::string& path) {
         std::vector<StateBehaviourEntry> out;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string bpath = path + "[" + std::to_string(i) + "]";
-            CheckKeys(list[i], bpath, {"type", "fields"});
+            const std::string bpath = Index(path, i);
             StateBehaviourEntry entry;
-            entry.type = String(list[i], bpath, "type");
+            entry.type = list[i].type;
             const TypeInfo* info = TypeRegistry::Find(entry.type);
             if (!info || !info->create) Fail(bpath + ".type", "unknown state behaviour type \"" + entry.type + "\"");
-            entry.fields = list[i].contains("fields") ? list[i].at("fields") : Doc::object();
+            entry.fields = list[i].fields.present ? list[i].fields.value : Engine::Json::OrderedJson::object();
             entry.fieldsPath = bpath + ".fields";
             entry.file = label;
-            if (!entry.fields.is_object()) Fail(bpath + ".fields", "expected an object");
+            if (!entry.fields.is_object()) Fail(bpath + ".fields", "expected an object, found " + Json::DescribeValue(entry.fields));
             out.push_back(std::move(entry));
         }
         return out;
@@ -193,25 +273,24 @@ struct ControllerReader {
         Fail(path, "no state or state machine \"" + to + "\"");
     }
 
-    AnimatorTransition ReadTransition(const Doc& j, const std::string& path, int machine, bool anyState) {
-        CheckKeys(j, path, {"to", "conditions", "hasExitTime", "exitTime", "duration", "offset", "canTransitionToSelf"});
+    AnimatorTransition ReadTransition(const files::Transition& j, const std::string& path, int machine, bool anyState) {
         AnimatorTransition t;
-        t.target = Resolve(String(j, path, "to"), machine, path + ".to");
-        t.hasExitTime = Bool(j, path, "hasExitTime", false);
-        t.exitTime = std::max(0.0f, Number(j, path, "exitTime", 1.0f));
-        t.duration = std::max(0.0f, Number(j, path, "duration", 0.0f));
-        t.offset = std::clamp(Number(j, path, "offset", 0.0f), 0.0f, 1.0f);
-        t.canTransitionToSelf = Bool(j, path, "canTransitionToSelf", true);
-        const Doc& conditions = Array(j, path, "conditions");
-        for (std::size_t i = 0; i < conditions.size(); ++i) {
-            std::string cpath = path + ".conditions[" + std::to_string(i) + "]";
-            CheckKeys(conditions[i], cpath, {"parameter", "mode", "threshold"});
+        if (j.to.empty()) Fail(path + ".to", "expected the transition's target");
+        t.target = Resolve(j.to, machine, path + ".to");
+        t.hasExitTime = j.hasExitTime;
+        t.exitTime = std::max(0.0f, Number(j.exitTime, path + ".exitTime", 1.0f));
+        t.duration = std::max(0.0f, Number(j.duration, path + ".duration", 0.0f));
+        t.offset = std::clamp(Number(j.offset, path + ".offset", 0.0f), 0.0f, 1.0f);
+        t.canTransitionToSelf = j.canTransitionToSelf;
+        for (std::size_t i = 0; i < j.conditions.size(); ++i) {
+            const std::string cpath = Index(path + ".conditions", i);
+            const files::Condition& entry = j.conditions[i];
             AnimatorCondition cond;
-            std::string name = String(conditions[i], cpath, "parameter");
+            const std::string& name = entry.parameter;
             cond.parameter = c.FindParameter(AnimatorStringToHash(name));
             if (cond.parameter < 0) Fail(cpath + ".parameter", "no parameter \"" + name + "\"");
             auto type = c._parameters[std::size_t(cond.parameter)].type;
-            std::string mode = conditions[i].contains("mode") ? String(conditions[i], cpath, "mode") : "If";
+            const std::string& mode = entry.mode;
             bool boolean = type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger;
             if (mode == "If") cond.mode = AnimatorConditionMode::If;
             else if (mode == "IfNot") cond.mode = AnimatorConditionMode::IfNot;
@@ -224,7 +303,7 @@ struct ControllerReader {
             if (boolean != modeIsBoolean) Fail(cpath + ".mode", "mode " + mode + " does not fit parameter \"" + name + "\"");
             if ((cond.mode == AnimatorConditionMode::Equals || cond.mode == AnimatorConditionMode::NotEqual) && type != AnimatorControllerParameterType::Int)
                 Fail(cpath + ".mode", "Equals and NotEqual need an Int parameter");
-            cond.threshold = Number(conditions[i], cpath, "threshold", 0);
+            cond.threshold = Number(entry.threshold, cpath + ".threshold", 0);
             t.conditions.push_back(cond);
         }
         if (t.conditions.empty() && !t.hasExitTime) Fail(path, "a transition needs conditions or an exit time");
@@ -232,28 +311,26 @@ struct ControllerReader {
         return t;
     }
 
-    int ReadMachine(const Doc& j, const std::string& path, int parent) {
-        CheckKeys(j, path, {"name", "defaultState", "states", "stateMachines", "anyStateTransitions", "entryTransitions", "transitions", "behaviours"});
+    int ReadMachine(const files::StateMachine& j, const std::string& path, int parent) {
         int index = int(c._machines.size());
         c._machines.emplace_back();
         {
             AnimatorStateMachine& m = c._machines.back();
-            m.name = j.contains("name") ? String(j, path, "name") : (parent < 0 ? "Base Layer" : "");
+            m.name = !j.name.empty() ? j.name : (parent < 0 ? "Base Layer" : "");
             if (m.name.empty() || m.name.find('/') != std::string::npos || m.name.find('.') != std::string::npos)
                 Fail(path + ".name", "a state machine needs a name without '/' or '.'");
             m.parent = parent;
             m.fullPath = parent < 0 ? m.name : c._machines[std::size_t(parent)].fullPath + "." + m.name;
             m.fullPathHash = AnimatorStringToHash(m.fullPath);
-            m.behaviours = ReadBehaviours(Array(j, path, "behaviours"), path + ".behaviours");
+            m.behaviours = ReadBehaviours(j.behaviours, path + ".behaviours");
         }
         if (parent >= 0) c._machines[std::size_t(parent)].machines.push_back(index);
 
-        const Doc& states = Array(j, path, "states");
-        for (std::size_t i = 0; i < states.size(); ++i) {
-            std::string spath = path + ".states[" + std::to_string(i) + "]";
-            CheckKeys(states[i], spath, {"name", "length", "speed", "loop", "clip", "tag", "transitions", "behaviours"});
+        for (std::size_t i = 0; i < j.states.size(); ++i) {
+            const std::string spath = Index(path + ".states", i);
+            const files::State& entry = j.states[i];
             AnimatorState s;
-            s.name = String(states[i], spath, "name");
+            s.name = entry.name;
             if (s.name.empty() || s.name == "Exit" || s.name.find('/') != std::string::npos || s.name.find('.') != std::string::npos)
                 Fail(spath + ".name", "a state needs a name without '/' or '.', other than Exit");
             for (int other : c._machines[std::size_t(index)].states)
@@ -262,33 +339,30 @@ struct ControllerReader {
             s.nameHash = AnimatorStringToHash(s.name);
             s.fullPathHash = AnimatorStringToHash(s.fullPath);
             s.machine = index;
-            if (states[i].contains("clip")) {
-                std::string clip = String(states[i], spath, "clip");
-                s.clip = c.FindClip(clip);
-                if (!s.clip) Fail(spath + ".clip", "no clip \"" + clip + "\"");
+            if (!entry.clip.empty()) {
+                s.clip = c.FindClip(entry.clip);
+                if (!s.clip) Fail(spath + ".clip", "no clip \"" + entry.clip + "\"");
             }
             float fallbackLength = s.clip && s.clip->Length() > 0 ? s.clip->Length() : 1.0f;
-            s.length = Number(states[i], spath, "length", fallbackLength);
+            s.length = Number(entry.length, spath + ".length", fallbackLength);
             if (!(s.length > 0)) Fail(spath + ".length", "a state's length must be above 0");
-            s.speed = Number(states[i], spath, "speed", 1.0f);
-            s.loop = Bool(states[i], spath, "loop", false);
-            if (states[i].contains("tag")) s.tag = String(states[i], spath, "tag");
+            s.speed = Number(entry.speed, spath + ".speed", 1.0f);
+            s.loop = entry.loop;
+            s.tag = entry.tag;
             s.tagHash = AnimatorStringToHash(s.tag);
-            s.behaviours = ReadBehaviours(Array(states[i], spath, "behaviours"), spath + ".behaviours");
+            s.behaviours = ReadBehaviours(entry.behaviours, spath + ".behaviours");
             int stateIndex = int(c._states.size());
             c._states.push_back(std::move(s));
             c._machines[std::size_t(index)].states.push_back(stateIndex);
-            const Doc& transitions = Array(states[i], spath, "transitions");
-            for (std::size_t t = 0; t < transitions.size(); ++t) {
-                std::string tpath = spath + ".transitions[" + std::to_string(t) + "]";
-                const Doc* tj = &transitions[t];
+            for (std::size_t t = 0; t < entry.transitions.size(); ++t) {
+                const std::string tpath = Index(spath + ".transitions", t);
+                const files::Transition* tj = &entry.transitions[t];
                 pending.push_back([this, tj, tpath, index, stateIndex] { c._states[std::size_t(stateIndex)].transitions.push_back(ReadTransition(*tj, tpath, index, false)); });
             }
         }
-        const Doc& subs = Array(j, path, "stateMachines");
-        for (std::size_t i = 0; i < subs.size(); ++i) {
-            std::string mpath = path + ".stateMachines[" + std::to_string(i) + "]";
-            ReadMachine(subs[i], mpath, index);
+        for (std::size_t i = 0; i < j.stateMachines.size(); ++i) {
+            const std::string mpath = Index(path + ".stateMachines", i);
+            ReadMachine(j.stateMachines[i], mpath, index);
             int sub = c._machines[std::size_t(index)].machines.back();
             for (int other : c._machines[std::size_t(index)].machines)
                 if (other != sub && c._machines[std::size_t(other)].name == c._machines[std::size_t(sub)].name)
@@ -296,21 +370,23 @@ struct ControllerReader {
         }
         if (c._machines[std::size_t(index)].states.empty() && c._machines[std::size_t(index)].machines.empty()) Fail(path, "a state machine needs at least one state");
 
-        auto queue = [&](const char* key, std::vector<AnimatorTransition> AnimatorStateMachine::*list, int resolveIn, bool any) {
-            const Doc& arr = Array(j, path, key);
-            for (std::size_t t = 0; t < arr.size(); ++t) {
-                std::string tpath = At(path, key) + "[" + std::to_string(t) + "]";
-                const Doc* tj = &arr[t];
-                pending.push_back([this, tj, tpath, index, resolveIn, any, list] { (c._machines[std::size_t(index)].*list).push_back(ReadTransition(*tj, tpath, resolveIn, any)); });
+        auto queue = [&](const char* key, const std::vector<files::Transition>& list, std::vector<AnimatorTransition> AnimatorStateMachine::*target,
+                         int resolveIn, bool any) {
+            for (std::size_t t = 0; t < list.size(); ++t) {
+                const std::string tpath = Index(path + "." + key, t);
+                const files::Transition* tj = &list[t];
+                pending.push_back([this, tj, tpath, index, resolveIn, any, target] {
+                    (c._machines[std::size_t(index)].*target).push_back(ReadTransition(*tj, tpath, resolveIn, any));
+                });
             }
         };
-        queue("anyStateTransitions", &AnimatorStateMachine::anyStateTransitions, index, true);
-        queue("entryTransitions", &AnimatorStateMachine::entryTransitions, index, false);
-        if (j.contains("transitions")) {
+        queue("anyStateTransitions", j.anyStateTransitions, &AnimatorStateMachine::anyStateTransitions, index, true);
+        queue("entryTransitions", j.entryTransitions, &AnimatorStateMachine::entryTransitions, index, false);
+        if (!j.transitions.empty()) {
             if (parent < 0) Fail(path + ".transitions", "the root state machine has no exit transitions");
-            queue("transitions", &AnimatorStateMachine::exitTransitions, parent, false);
+            queue("transitions", j.transitions, &AnimatorStateMachine::exitTransitions, parent, false);
         }
-        std::string def = j.contains("defaultState") ? String(j, path, "defaultState") : std::string();
+        const std::string def = j.defaultState;
         pending.push_back([this, def, index, path] {
             AnimatorStateMachine& m = c._machines[std::size_t(index)];
             if (def.empty())
@@ -349,12 +425,12 @@ const AnimationClip* AnimatorController::FindClip(std::string_view name) const {
 std::unique_ptr<AnimatorController> AnimatorController::LoadFromJson(std::string_view text, const std::string& label) {
     auto controller = std::make_unique<AnimatorController>();
     ControllerReader r{label, *controller, {}};
-    const Doc root = Engine::Json::ParseOrdered(text, label);
-    r.CheckKeys(root, "$", {"parameters", "clips", "stateMachine"});
-    r.ReadParameters(r.Array(root, "$", "parameters"));
-    if (root.contains("clips")) r.ReadClips(root.at("clips"));
-    if (!root.contains("stateMachine")) r.Fail("$", "missing \"stateMachine\"");
-    r.ReadMachine(root.at("stateMachine"), "$.stateMachine", -1);
+    files::AnimatorController model;
+    ResourceFile::ReadText(text, label, model);
+    r.ReadParameters(model.parameters);
+    r.ReadClips(model.clips);
+    if (!model.stateMachine) r.Fail("$", "missing \"stateMachine\"");
+    r.ReadMachine(*model.stateMachine, "$.stateMachine", -1);
     for (std::size_t i = 0; i < r.pending.size(); ++i) r.pending[i]();
     std::string name = label.substr(label.find_last_of('/') == std::string::npos ? 0 : label.find_last_of('/') + 1);
     controller->SetName(name.substr(0, name.find('.')));

@@ -164,6 +164,7 @@ AudioMixer::~AudioMixer() {
 }
 
 std::vector<AudioMixer*> AudioMixer::LiveMixers() { return Live(); }
+void AudioMixer::LiveMixers(std::vector<AudioMixer*>& out) { out.assign(Live().begin(), Live().end()); }
 
 AudioMixerGroup* AudioMixer::FindGroup(std::string_view pathOrName) const {
     for (auto& g : _groups)

@@ -137,6 +137,8 @@ public:
     void Advance(float seconds, const std::function<bool(const AudioMixerGroup*)>& isGroupPlaying);
     /// Every live mixer (the module advances them).
     static std::vector<AudioMixer*> LiveMixers();
+    /// The same into `out` (replacing its contents), so a caller keeping `out` allocates nothing per frame.
+    static void LiveMixers(std::vector<AudioMixer*>& out);
 
 private:
     friend class AudioMixerSnapshot;

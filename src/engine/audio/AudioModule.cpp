@@ -66,10 +66,14 @@ public:
             }
             return false;
         };
-        for (AudioMixer* mixer : AudioMixer::LiveMixers())
+        // Working copies kept across frames, so a frame of playing sound allocates nothing.
+        static std::vector<AudioMixer*> mixers;
+        AudioMixer::LiveMixers(mixers);
+        for (AudioMixer* mixer : mixers)
             mixer->Advance(mixer->UpdateMode() == AudioMixerUpdateMode::Normal ? deltaTime : unscaledDeltaTime, isGroupPlaying);
         // A source may stop or destroy others from nowhere here, but copy anyway: SyncVoices can log.
-        std::vector<AudioSource*> copy = sources;
+        static std::vector<AudioSource*> copy;
+        copy.assign(sources.begin(), sources.end());
         for (AudioSource* s : copy) s->SyncVoices();
         AudioEngine::Instance().Update(unscaledDeltaTime);
     }

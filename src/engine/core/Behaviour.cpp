@@ -23,8 +23,8 @@ void Behaviour::OnRunningChanged(bool running) {
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!IsActiveAndEnabled()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + (GetGameObject() ? GetGameObject()->Name() : std::string()) +
-                        "' is inactive!");
+        Debug::LogError("A routine was not started: '" + (GetGameObject() ? GetGameObject()->Name() : std::string()) +
+                        "' is inactive or the behaviour is disabled.");
         return {};
     }
     return RoutineScheduler::Start(this, std::move(routine));

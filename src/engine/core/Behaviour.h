@@ -5,8 +5,8 @@
 // OnEnable, Start (before the first FixedUpdate/Update after it was enabled), then every frame
 // FixedUpdate (per fixed step), Update, LateUpdate; OnDisable when disabled or deactivated;
 // OnDestroy once before it is freed. An exception escaping a hook is logged and the frame goes on.
-#include "engine/async/Routine.h"
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/DestroyQueue.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/Scene.h"
 
 namespace Engine {
 
@@ -34,7 +34,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         GameObject* p = parent->GetGameObject();
         return Adopt(std::move(object), p->GetScene(), p);
     }
-    return Adopt(std::move(object), SceneManager::SceneForNewObjects());
+    return Adopt(std::move(object), SceneDirectory::ForNewObjects());
 }
 
 namespace {
@@ -153,7 +153,7 @@ void GameObject::RunDestroyHooks() {
 void GameObject::DestroyNow() {
     if (!_parent && !_scene) {
         // A template root belongs to its prefab (or to the caller who made it).
-        Debug::LogError("Destroying assets is not permitted to avoid data loss: '" + Name() + "'.");
+        Debug::LogError("'" + Name() + "' is a template outside any scene (a prefab's root) and is kept; destroy its copies instead.");
         return;
     }
     RunDestroyHooks();
@@ -273,7 +273,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     bool isPath = nameOrPath.find('/') != std::string_view::npos;
     std::string_view path = nameOrPath;
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    for (Scene* scene : SceneManager::LoadedScenes()) {
+    for (Scene* scene : SceneDirectory::Loaded()) {
         for (auto& root : scene->Roots()) {
             GameObject* found = nullptr;
             if (isPath) {
@@ -296,7 +296,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (Scene* scene : SceneManager::LoadedScenes())
+    for (Scene* scene : SceneDirectory::Loaded())
         for (auto& root : scene->Roots())
             root->ForEachInHierarchy([&](GameObject* go) {
                 if (!go->_activeSelf) return false;

@@ -1,25 +1,19 @@
 #include "engine/core/ProjectSettings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
 namespace Engine {
 namespace {
-struct SettingsState {
+struct SettingsState : ProjectSettings::Values {
     bool loaded = false;
-    std::array<std::string, ProjectSettings::LayerCount> names;
-    std::array<std::uint32_t, ProjectSettings::LayerCount> collides;
-    std::vector<std::string> tags{"Untagged"};
-    float fixedStep = 0.02f;
-    float maxDelta = 1.0f / 3.0f;
-    Vector3 gravity{0, -9.81f, 0};
-    SettingsState() {
-        names[0] = "Default";
-        collides.fill(0xFFFFFFFFu);
-    }
 };
+
+ProjectSettings::Reader& InstalledReader() {
+    static ProjectSettings::Reader reader = nullptr;
+    return reader;
+}
+
 SettingsState& Storage() {
     static SettingsState s;
     return s;
@@ -35,44 +29,17 @@ SettingsState& S() {
 }
 }  // namespace
 
+void ProjectSettings::SetReader(Reader reader) { InstalledReader() = reader; }
+
 bool ProjectSettings::Load(const std::string& requested) {
     std::string path = requested.empty() ? std::string(GLOWSHOT_ASSETS_DIR) + "/resources/ProjectSettings.json" : requested;
+    Reader reader = InstalledReader();
+    if (!reader) return false;  // nothing to read files with: the defaults stay
     SettingsState fresh;
     try {
-        std::ifstream in(path);
-        if (!in) throw std::runtime_error("cannot open the file");
-        nlohmann::json j = nlohmann::json::parse(in);
-        for (auto& [name, number] : j.at("layers").items()) {
-            int n = number.get<int>();
-            if (n < 0 || n >= LayerCount) throw std::runtime_error("layer '" + name + "' has number " + std::to_string(n) + ", outside 0..31");
-            fresh.names[n] = name;
-        }
-        if (j.contains("tags")) fresh.tags = j["tags"].get<std::vector<std::string>>();
-        auto layerOf = [&](const std::string& name) {
-            for (int i = 0; i < LayerCount; ++i)
-                if (fresh.names[i] == name) return i;
-            throw std::runtime_error("unknown layer '" + name + "' in ignoredCollisions");
-        };
-        if (j.contains("ignoredCollisions"))
-            for (auto& pair : j["ignoredCollisions"]) {
-                auto a = pair.at(0).get<std::string>(), b = pair.at(1).get<std::string>();
-                int la = layerOf(a);
-                if (b != "*") layerOf(b);
-                for (int lb = 0; lb < LayerCount; ++lb) {
-                    if (b != "*" && fresh.names[lb] != b) continue;
-                    fresh.collides[la] &= ~(1u << lb);
-                    fresh.collides[lb] &= ~(1u << la);
-                }
-            }
-        fresh.fixedStep = j.value("fixedTimestep", 0.02f);
-        fresh.maxDelta = j.value("maximumDeltaTime", 1.0f / 3.0f);
-        if (j.contains("gravity")) {
-            auto g = j["gravity"].get<std::vector<float>>();
-            if (g.size() != 3) throw std::runtime_error("gravity needs three numbers");
-            fresh.gravity = {g[0], g[1], g[2]};
-        }
+        static_cast<Values&>(fresh) = reader(path);
     } catch (const std::exception& e) {
-        Debug::LogError("Project settings " + path + " could not be read: " + e.what());
+        Debug::LogError(std::string("The project settings could not be read, the defaults stay: ") + e.what());
         return false;
     }
     fresh.loaded = true;
@@ -85,12 +52,12 @@ void ProjectSettings::Reset() { Storage() = SettingsState{}; }
 const std::string& ProjectSettings::LayerName(int layer) {
     static const std::string none;
     if (layer < 0 || layer >= LayerCount) return none;
-    return S().names[layer];
+    return S().layerNames[layer];
 }
 int ProjectSettings::NameToLayer(std::string_view name) {
     auto& s = S();
     for (int i = 0; i < LayerCount; ++i)
-        if (!s.names[i].empty() && s.names[i] == name) return i;
+        if (!s.layerNames[i].empty() && s.layerNames[i] == name) return i;
     return -1;
 }
 std::uint32_t ProjectSettings::GetMask(std::initializer_list<std::string_view> names) {

@@ -35,6 +35,25 @@ public:
     /// Reads the settings from a file (the default one when empty). Returns false and logs on error.
     static bool Load(const std::string& path = {});
     static void Reset();
+
+    /// What a settings file sets.
+    struct Values {
+        std::array<std::string, LayerCount> layerNames;
+        std::array<std::uint32_t, LayerCount> collides;
+        std::vector<std::string> tags{"Untagged"};
+        float fixedStep = 0.02f;
+        float maxDelta = 1.0f / 3.0f;
+        Vector3 gravity{0, -9.81f, 0};
+        Values() {
+            layerNames[0] = "Default";
+            collides.fill(0xFFFFFFFFu);
+        }
+    };
+    /// Reads a settings file into values; throws FormatException ("FILE: $.path: message"). The
+    /// engine's file reading installs it (the JSON reader lives above this folder); without one,
+    /// Load keeps the defaults.
+    using Reader = Values (*)(const std::string& path);
+    static void SetReader(Reader reader);
 };
 
 }  // namespace Engine

@@ -15,8 +15,6 @@
 #include <map>
 #include <thread>
 
-#include "engine/async/MainThread.h"
-#include "engine/async/Routine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/BehaviourRunner.h"
@@ -24,10 +22,10 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/store/KeyValueStore.h"
 
 namespace Engine {
 namespace {
@@ -141,18 +139,15 @@ Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
     Time::SetFixedDeltaTime(ProjectSettings::FixedTimestep());
     Time::SetMaximumDeltaTime(ProjectSettings::MaximumDeltaTime());
     Screen::SetSize(_options.width, _options.height);
-    if (_options.memoryStore)
-        KeyValueStore::SetCurrent(std::make_unique<MemoryKeyValueStore>());
-    else
-        KeyValueStore::SetCurrent(KeyValueStore::OpenOrFallback(dataDir + "/store.db"));
 
+    // The store opens in its module's Startup, which comes first (and closes last).
     for (auto& [name, factory] : Factories()) _modules.push_back(factory());
     std::stable_sort(_modules.begin(), _modules.end(), [](auto& a, auto& b) { return a->Order() < b->Order(); });
     try {
         for (auto& m : _modules) m->Startup(_options);
     } catch (...) {
         g_current = nullptr;
-        KeyValueStore::CloseCurrent();
+        for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) SafeInvoke([&] { (*it)->Close(); });
         throw;
     }
     // Exit handlers run in the reverse order of registration, static destructors included: made
@@ -168,7 +163,7 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     for (auto& m : _modules) SafeInvoke([&] { m->PollEvents(); });
     Input::BeginFrame();
     Time::BeginFrame(unscaledDeltaTime);
-    SceneManager::ProcessPending();
+    for (auto& m : _modules) SafeInvoke([&] { m->BeginFrame(); });
     BehaviourRunner::RunStarts();
 
     const float fixed = Time::FixedDeltaTime();
@@ -191,7 +186,7 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     BehaviourRunner::RunStarts();
     BehaviourRunner::RunUpdate();
     RoutineScheduler::Tick();
-    MainThread::Pump();
+    // Task continuations run in the first AfterUpdate (the task module comes first).
     for (auto& m : _modules) SafeInvoke([&] { m->AfterUpdate(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
     for (auto& m : _modules) SafeInvoke([&] { m->Animate(Time::DeltaTime()); });
     BehaviourRunner::RunLateUpdate();
@@ -200,11 +195,26 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     for (auto& m : _modules) SafeInvoke([&] { m->EndFrame(); });
 }
 
+namespace {
+bool g_presentPaces = false;
+
+/// Sleeps until shortly before `deadline`, then yields until it: a sleep alone wakes up to a
+/// millisecond or more late.
+void WaitUntilPrecisely(std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto spin = std::chrono::microseconds(1500);
+    if (deadline - Clock::now() > spin) std::this_thread::sleep_until(deadline - spin);
+    while (Clock::now() < deadline) std::this_thread::yield();
+}
+}  // namespace
+
+void Runtime::SetPresentPacesFrames(bool on) { g_presentPaces = on; }
+
 int Runtime::Run() {
     try {
-        SceneManager::LoadScene(_options.firstScene, LoadSceneMode::Single);
+        for (auto& m : _modules) m->BeforeRun(_options);
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("The first scene could not be loaded: ") + e.what());
+        Debug::LogError(e.what());
         Quit();
         return 1;
     }
@@ -232,11 +242,17 @@ int Runtime::Run() {
     auto last = Clock::now();
     std::int64_t frames = 0;
     double seconds = 0;
+    auto nextFrame = last;
     while (!Application::QuitRequested() && !g_signal) {
-        if (paced) {
+        if (paced && !g_presentPaces) {
+            // Frames start on a fixed cadence (not a period after the last start, which drifts
+            // by every late wake-up); after a long stall the cadence starts over instead of
+            // rushing to catch up.
             int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-            auto frameStart = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(frameStart);
+            const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            nextFrame += period;
+            if (nextFrame + period < Clock::now()) nextFrame = Clock::now();
+            WaitUntilPrecisely(nextFrame);
         }
         auto now = Clock::now();
         const float wall = static_cast<float>(std::chrono::duration<double>(now - last).count());
@@ -254,7 +270,7 @@ int Runtime::Run() {
         seconds += dt;
         const bool lastFrame = (_options.frames > 0 && frames >= _options.frames) || (_options.seconds > 0 && seconds >= _options.seconds);
         if (_options.progress && (frames % 30 == 0 || lastFrame)) {
-            Scene* scene = SceneManager::GetActiveScene();
+            Scene* scene = SceneDirectory::Active();
             char of[32] = "";
             if (_options.frames > 0) std::snprintf(of, sizeof of, " of %lld", static_cast<long long>(_options.frames));
             std::fprintf(stderr, progressOnTty ? "\rglowshot: frame %lld%s, %.1f s of game time, scene %s\033[K" : "glowshot: frame %lld%s, %.1f s of game time, scene %s\n",
@@ -279,8 +295,8 @@ void Runtime::Quit() {
     for (auto& m : _modules) SafeInvoke([&] { m->BeforeQuit(); });
     TearDownWorld();
     for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) SafeInvoke([&] { (*it)->Shutdown(); });
+    for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) SafeInvoke([&] { (*it)->Close(); });
     _modules.clear();
-    KeyValueStore::CloseCurrent();
     Debug::CloseLogFile();
     g_current = nullptr;
 }
@@ -295,7 +311,7 @@ void Runtime::Abandon(std::string_view reason) {
     BehaviourRunner::ForEach([](Behaviour& b) { b.OnApplicationQuit(); });
     SafeInvoke([] { Application::Quitting().Invoke(); });
     TearDownWorld();
-    KeyValueStore::CloseCurrent();
+    for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) SafeInvoke([&] { (*it)->Close(); });
     Debug::CloseLogFile();
     g_current = nullptr;
 }
@@ -303,7 +319,7 @@ void Runtime::Abandon(std::string_view reason) {
 void Runtime::TearDownWorld() {
     if (_tornDown) return;
     _tornDown = true;
-    SafeInvoke([] { SceneManager::DestroyAllScenes(); });
+    for (auto& m : _modules) SafeInvoke([&] { m->TearDownWorld(); });
     SafeInvoke([] { DestroyQueue::Flush(); });
     SafeInvoke([] { RoutineScheduler::Reset(); });
 }

@@ -94,8 +94,14 @@ public:
     /// Lower runs first in every phase (and shuts down last).
     virtual int Order() const { return 0; }
     virtual void Startup(const RuntimeOptions&) {}
+    /// Run is starting, before its first frame (the scenes load the first scene here). An exception
+    /// ends the run with exit code 1, its message logged.
+    virtual void BeforeRun(const RuntimeOptions&) {}
     /// Platform events into Input; a closed window asks Application::Quit.
     virtual void PollEvents() {}
+    /// After the frame's time and input advanced, before Start and the fixed steps (pending scene
+    /// loads and unloads complete here).
+    virtual void BeginFrame() {}
     /// After the behaviours' FixedUpdate of one fixed step.
     virtual void FixedStep(float fixedDeltaTime) { (void)fixedDeltaTime; }
     /// After Update, routines and task continuations (scaled and unscaled deltas).
@@ -105,7 +111,15 @@ public:
     virtual void EndFrame() {}
     /// Before the scenes are destroyed on quit.
     virtual void BeforeQuit() {}
+    /// On every way out (quit, an abandoned run), after BeforeQuit: let go of the world (the scenes
+    /// are destroyed here). An abandoned run calls it but skips Shutdown, so it must not need the
+    /// window or any device.
+    virtual void TearDownWorld() {}
     virtual void Shutdown() {}
+    /// Last of all on every way out, after every Shutdown when they run: close what must outlive
+    /// every other module (the store, so that whatever saves on the way out is kept). The same care
+    /// as TearDownWorld; also called when a module's Startup fails.
+    virtual void Close() {}
 };
 
 using ModuleFactory = std::function<std::unique_ptr<EngineModule>()>;
@@ -136,6 +150,9 @@ public:
     void Abandon(std::string_view reason);
     /// The figures of the frames run so far (filled when options.stats is set).
     FrameStats Stats() const;
+    /// Set by the drawing layer when presenting a frame waits for the display at the target rate
+    /// (vsync): the loop then does not wait as well.
+    static void SetPresentPacesFrames(bool on);
     bool HasQuit() const { return _quit; }
 
     template <class T>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/core/Scene.h"
 
 namespace Engine {
 
@@ -27,7 +27,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         // Template roots are owned by their maker; only parts of a template move freely.
         return;
     }
-    go->MoveTo(parent ? parent->GetGameObject() : nullptr, scene ? scene : SceneManager::GetActiveScene());
+    go->MoveTo(parent ? parent->GetGameObject() : nullptr, scene ? scene : SceneDirectory::ForNewObjects());
     if (worldPositionStays) {
         if (parent) {
             Vector3 ps = parent->LossyScale();

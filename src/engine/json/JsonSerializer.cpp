@@ -269,7 +269,8 @@ private:
         J* value;
         bool isArray;
         std::size_t count = 0;  // elements or members put so far
-        std::string key;
+        std::string key;  // the member name just read, until its value is put
+        const std::string* openKey = nullptr;  // the name of the member whose value is open now
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
         bool awaitingValue = false;  // a member name was read, its value not yet
     };
@@ -278,7 +279,7 @@ private:
         if (_frames.size() >= static_cast<std::size_t>(kMaxParseDepth))
             Fail("nested more than " + std::to_string(kMaxParseDepth) + " levels deep");
         J* slot = Put(std::move(value));
-        _frames.push_back(Frame{slot, isArray, 0, {}, nullptr, false});
+        _frames.push_back(Frame{slot, isArray, 0, {}, nullptr, nullptr, false});
         return true;
     }
 
@@ -315,21 +316,25 @@ private:
             }
             if (found < members.size()) {
                 members[found].second = std::move(value);
+                f.openKey = &members[found].first;
                 return &members[found].second;
             }
-            members.emplace_back(f.key, std::move(value));
+            // The name moves into the document; while the value is open (a nested object or
+            // array), nothing is added here, so the pointer to the name stays valid.
+            members.emplace_back(std::move(f.key), std::move(value));
             if (!f.index && members.size() > kScanLimit) {
                 f.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
                 f.index->reserve(members.size() * 2);
                 for (std::size_t i = 0; i < members.size(); ++i) f.index->emplace(members[i].first, i);
             } else if (f.index) {
-                f.index->emplace(f.key, members.size() - 1);
+                f.index->emplace(members.back().first, members.size() - 1);
             }
+            f.openKey = &members.back().first;
             return &members.back().second;
         } else {
-            J& slot = object[f.key];
-            slot = std::move(value);
-            return &slot;
+            auto it = object.insert_or_assign(std::move(f.key), std::move(value)).first;
+            f.openKey = &it->first;
+            return &it->second;
         }
     }
 
@@ -343,10 +348,11 @@ private:
             if (f.isArray) {
                 std::size_t at = innermost ? f.count : f.count - 1;
                 path.PushIndex(at);
-            } else if (!innermost || f.awaitingValue) {
-                // Between two members the fault belongs to the object itself.
+            } else if (f.awaitingValue) {
                 path.PushMember(f.key);
-            }
+            } else if (!innermost && f.openKey) {
+                path.PushMember(*f.openKey);
+            }  // between two members the fault belongs to the object itself
         }
         return path.Text();
     }
@@ -398,6 +404,16 @@ public:
     }
 
     void Struct(const J& j, StructValue& sv) {
+        if (auto* kept = dynamic_cast<KeptValue*>(&sv)) {
+            Kept& target = kept->Target();
+            if constexpr (std::is_same_v<J, OrderedJson>)
+                target.value = j;
+            else
+                target.value = OrderedJson::parse(j.dump());  // not reached by file readers, which read in text order
+            target.path = _path.Text();
+            target.present = true;
+            return;
+        }
         if (j.is_null()) {
             if (sv.Nullable()) return sv.SetNull();
             Fail("expected an object (" + sv.TypeName() + "), found null");

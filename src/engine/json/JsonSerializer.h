@@ -125,6 +125,30 @@ void Optional(FieldVisitor& v, std::string_view name, std::optional<T>& field) {
     v.Visit(name, value, FieldFlags::None);
 }
 
+/// A member kept as JSON for a later reader (a value whose type another member decides, or the
+/// fields of an object made later), with its place in the file for that reader's errors.
+///   void Fields(FieldVisitor& v) { Json::Keep(v, "default", defaultValue); }   // Json::Kept defaultValue;
+struct Kept {
+    OrderedJson value;
+    std::string path;  // "$.parameters[0].default"
+    bool present = false;
+};
+/// The field view of a Kept member; the reader hands it the member's JSON as it is.
+class KeptValue final : public StructValue {
+public:
+    explicit KeptValue(Kept& kept) : _kept(kept) {}
+    void VisitFields(FieldVisitor&) override {}
+    std::string TypeName() const override { return "JSON"; }
+    Kept& Target() { return _kept; }
+
+private:
+    Kept& _kept;
+};
+inline void Keep(FieldVisitor& v, std::string_view name, Kept& kept) {
+    KeptValue value(kept);
+    v.Visit(name, value, FieldFlags::None);
+}
+
 /// The object's fields as JSON text without indentation.
 template <Reflectable T>
 std::string Serialize(T& object, const WriteOptions& options = {}) {

@@ -248,9 +248,8 @@ std::unique_ptr<Mesh> BuildCube() {
     return b.Finish("Cube");
 }
 
-std::unique_ptr<Mesh> BuildSphere() {
+std::unique_ptr<Mesh> BuildSphere(int lon = 24, int lat = 16) {
     Builder b;
-    const int lon = 24, lat = 16;
     for (int y = 0; y <= lat; ++y) {
         float v = float(y) / lat;
         float theta = v * Mathf::PI;  // from the bottom pole up
@@ -271,9 +270,8 @@ std::unique_ptr<Mesh> BuildSphere() {
 }
 
 /// A round body along Y: rings from `bottom` to `top` (centre height, radius, v) with caps.
-std::unique_ptr<Mesh> BuildRound(const char* name, bool hemispheres) {
+std::unique_ptr<Mesh> BuildRound(const char* name, bool hemispheres, int seg = 24, int capRings = 8) {
     Builder b;
-    const int seg = 24;
     struct Ring {
         float y, r, v;
         Vector3 normalScale;  // how the outward normal leans
@@ -282,7 +280,6 @@ std::unique_ptr<Mesh> BuildRound(const char* name, bool hemispheres) {
     std::vector<Ring> rings;
     if (hemispheres) {
         // Capsule 2 high, radius 0.5: a cylinder from -0.5 to 0.5 and a hemisphere at each end.
-        const int capRings = 8;
         for (int i = 0; i <= capRings; ++i) {
             float a = -Mathf::PI / 2 + (Mathf::PI / 2) * float(i) / capRings;
             rings.push_back({-0.5f + 0.5f * std::sin(a), 0.5f * std::cos(a), 0, {std::cos(a), 0, std::cos(a)}, std::sin(a)});
@@ -366,6 +363,20 @@ std::unique_ptr<Mesh> Mesh::BuildPrimitive(PrimitiveType type) {
         case PrimitiveType::None: break;
     }
     return nullptr;
+}
+
+const Mesh* Mesh::LowDetailOf(const Mesh* mesh) {
+    // The round shapes with a quarter of the triangles; built once, shared like the shapes.
+    static auto* low = new std::map<const Mesh*, std::unique_ptr<Mesh>>();
+    if (!mesh) return nullptr;
+    if (auto it = low->find(mesh); it != low->end()) return it->second.get();
+    std::unique_ptr<Mesh> m;
+    if (mesh == GetPrimitive(PrimitiveType::Sphere)) m = BuildSphere(12, 8);
+    else if (mesh == GetPrimitive(PrimitiveType::Capsule)) m = BuildRound("Capsule", true, 12, 4);
+    else if (mesh == GetPrimitive(PrimitiveType::Cylinder)) m = BuildRound("Cylinder", false, 12);
+    else return nullptr;
+    m->SetName(mesh->Name() + " (low detail)");
+    return low->emplace(mesh, std::move(m)).first->second.get();
 }
 
 Mesh* Mesh::GetPrimitive(PrimitiveType type) {

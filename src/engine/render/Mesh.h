@@ -49,6 +49,9 @@ public:
     static Mesh* Instantiate(const Mesh& source);
     /// The shared mesh of a primitive shape; nullptr for None. Never destroy it.
     static Mesh* GetPrimitive(PrimitiveType type);
+    /// The shared low-detail form of a round primitive's shared mesh (sphere, capsule, cylinder),
+    /// drawn for small or distant objects; nullptr for other meshes.
+    static const Mesh* LowDetailOf(const Mesh* mesh);
     /// A fresh primitive mesh owned by the caller; nullptr for None.
     static std::unique_ptr<Mesh> BuildPrimitive(PrimitiveType type);
 

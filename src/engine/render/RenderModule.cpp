@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -52,6 +53,9 @@ void RenderModule::Startup(const RuntimeOptions& options) {
         offscreen = true;
     }
     _display = offscreen ? RuntimeOptions::Display::Offscreen : RuntimeOptions::Display::Window;
+    // A display refreshing at the target rate paces frames by itself; otherwise the loop waits.
+    const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+    Runtime::SetPresentPacesFrames(!offscreen && !options.uncapped && _window->TryVsync(fps));
     Debug::Log(std::string("Drawing ") + (offscreen ? "offscreen" : "in a window") + " (" + _window->VideoDriverName() + ", " +
                _window->GlRendererName() + ") at " + std::to_string(_window->DrawableWidth()) + "x" +
                std::to_string(_window->DrawableHeight()));
@@ -74,7 +78,10 @@ void RenderModule::DrawFrame() {
 void RenderModule::Render() { DrawFrame(); }
 
 void RenderModule::EndFrame() {
-    if (_window && _frameDrawn) _window->Present();
+    if (_window && _frameDrawn) {
+        _window->Present();
+        if (_gl) _gl->FenceFrame();
+    }
     _frameDrawn = false;
 }
 
@@ -115,6 +122,7 @@ void RenderModule::BeforeQuit() {
 }
 
 void RenderModule::Shutdown() {
+    Runtime::SetPresentPacesFrames(false);
     if (_gl) {
         _gl->Release();
         _gl.reset();

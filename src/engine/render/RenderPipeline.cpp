@@ -12,6 +12,9 @@
 
 namespace Engine {
 namespace {
+/// Objects whose bounds span fewer screen pixels than this draw their shape's low-detail form.
+constexpr float LowDetailPixels = 72.0f;
+
 std::vector<IDrawItemSource*>& Sources() {
     static auto* s = new std::vector<IDrawItemSource*>();
     return *s;
@@ -57,6 +60,9 @@ void RenderPipeline::Collect(const Camera& camera, std::vector<DrawItem>& out, R
     const Vector3 forward = ct ? ct->Forward() : Vectors::Forward;
     Shader* replacement = camera.ReplacementShader();
     std::uint64_t sequence = 0;
+    // Screen pixels covered by one unit at one unit's distance (perspective cameras only).
+    const float pixelsPerUnitAtOne =
+        camera.Orthographic() ? 0.0f : camera.PixelRect().height / (2.0f * std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
 
     for (Renderer* r : Renderer::Active()) {
         GameObject* go = r->GetGameObject();
@@ -81,6 +87,16 @@ void RenderPipeline::Collect(const Camera& camera, std::vector<DrawItem>& out, R
                 continue;
             }
             model = r->GetTransform()->LocalToWorldMatrix();
+            // Small on screen: the round shapes' low-detail form looks the same for far fewer triangles.
+            if (pixelsPerUnitAtOne > 0) {
+                const float d = std::max(glm::dot(bounds.center - eye, forward), camera.NearClipPlane());
+                if (glm::length(bounds.extents) * 2.0f * pixelsPerUnitAtOne / d < LowDetailPixels) {
+                    if (const Mesh* low = Mesh::LowDetailOf(mesh)) {
+                        mesh = low;
+                        if (stats) ++stats->lowDetailRenderers;
+                    }
+                }
+            }
         }
         if (!mesh) continue;
         r->SetVisibleInternal(true);

@@ -75,6 +75,12 @@ struct RenderStats {
     int culledRenderers = 0;
     /// Sub-meshes drawn into the shadow map (counted in drawCalls too).
     int shadowCasters = 0;
+    /// Draw calls that drew several renderers sharing a mesh and material at once, and the
+    /// renderers they drew.
+    int instancedBatches = 0;
+    int instancedRenderers = 0;
+    /// Renderers drawn with the low-detail form of their shape.
+    int lowDetailRenderers = 0;
 };
 
 class RenderPipeline {

@@ -12,9 +12,20 @@
 
 namespace Engine {
 namespace {
-using json = Json::OrderedJson;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& message) { Json::ThrowReadError(file, path, message); }
+
+namespace files {
+// {"type": "GameSettings", "fields": {...}}: the fields are read once the type is known.
+struct Asset {
+    std::string type;
+    Json::Kept fields;
+    void Fields(FieldVisitor& v) {
+        v("type", type);
+        Json::Keep(v, "fields", fields);
+    }
+};
+}  // namespace files
 
 std::string Stem(const std::string& resourcePath) { return std::filesystem::path(resourcePath).filename().string(); }
 
@@ -30,12 +41,10 @@ std::unique_ptr<Object> LoadPrefab(const std::string& fullPath, const std::strin
 // name other resources ("res:Path"); an asset file has no objects of its own to point at.
 std::unique_ptr<Object> LoadAsset(const std::string& fullPath, const std::string& resourcePath) {
     const std::string file = SceneFile::DisplayName(fullPath);
-    json doc = Json::ParseOrdered(SceneFile::ReadText(fullPath), file);
-    if (!doc.is_object()) Fail(file, "$", "expected an object with 'type' and 'fields'");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "type" && it.key() != "fields") Fail(file, Json::MemberPath("$", it.key()), "unknown member '" + it.key() + "'");
-    if (!doc.contains("type") || !doc["type"].is_string()) Fail(file, "$.type", "expected the asset's type name");
-    const std::string typeName = doc["type"].get<std::string>();
+    files::Asset model;
+    ResourceFile::ReadText(SceneFile::ReadText(fullPath), file, model);
+    if (model.type.empty()) Fail(file, "$.type", "expected the asset's type name");
+    const std::string& typeName = model.type;
     const TypeInfo* info = TypeRegistry::Find(typeName);
     if (!info) Fail(file, "$.type", "unknown asset type '" + typeName + "'");
     if (info->category != TypeCategory::Asset || !info->create) Fail(file, "$.type", "'" + typeName + "' is not an asset type");
@@ -44,10 +53,10 @@ std::unique_ptr<Object> LoadAsset(const std::string& fullPath, const std::string
     if (!asset) Fail(file, "$.type", "'" + typeName + "' is not an asset type");
     asset->SetName(Stem(resourcePath));
     asset->SetResourcePath(resourcePath);
-    if (doc.contains("fields")) {
-        if (!doc["fields"].is_object()) Fail(file, "$.fields", "expected an object");
+    if (model.fields.present) {
+        if (!model.fields.value.is_object()) Fail(file, model.fields.path, "expected an object, found " + Json::DescribeValue(model.fields.value));
         detail::ObjectFields fields(*asset);
-        Json::PopulateValue(doc["fields"], fields, ResourceFile::Options(file), "$.fields");
+        Json::PopulateValue(model.fields.value, fields, ResourceFile::Options(file), model.fields.path);
     }
     try {
         asset->OnLoaded();

@@ -202,12 +202,12 @@ std::unique_ptr<GameObject> CopyHierarchy(const GameObject& original, Remap* out
 }
 
 const GameObject& Require(const GameObject* original) {
-    if (!original) throw ArgumentException("The Object you want to instantiate is null.");
+    if (!original) throw ArgumentException("Instantiate was given no object to copy.");
     return *original;
 }
 
 const Component& Require(const Component* original) {
-    if (!original || !original->GetGameObject()) throw ArgumentException("The Object you want to instantiate is null.");
+    if (!original || !original->GetGameObject()) throw ArgumentException("Instantiate was given no object to copy.");
     return *original;
 }
 

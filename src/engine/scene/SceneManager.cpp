@@ -62,6 +62,9 @@ void ChooseActiveAfterUnload(Scene* gone) {
 }
 
 [[maybe_unused]] const bool resetRegistered = (ResetHooks::Register("SceneManager", [] { SceneManager::ResetForTests(); }), true);
+[[maybe_unused]] const bool directoryInstalled = (SceneDirectory::Install({&SceneManager::SceneForNewObjects, &SceneManager::LoadedScenes,
+                                                                           &SceneManager::GetActiveScene}),
+                                                  true);
 }  // namespace
 
 std::string SceneManager::ScenePath(std::string_view name) {

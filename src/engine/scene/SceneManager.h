@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/AsyncOperation.h"
-#include "engine/scene/Scene.h"
 
 namespace Engine {
 

@@ -234,6 +234,11 @@ void Graphic::OnRectTransformDimensionsChange() { SetVerticesDirty(); }
 void Graphic::OnTransformParentChanged() { SetAllDirty(); }
 void Graphic::OnCanvasHierarchyChanged() { SetVerticesDirty(); }
 
+void MaskableGraphic::Fields(FieldVisitor& v) {
+    Graphic::Fields(v);
+    v("_maskable", _maskable);
+}
+
 void Graphic::Fields(FieldVisitor& v) {
     UIBehaviour::Fields(v);
     v("_material", _material);

@@ -79,6 +79,8 @@ public:
 
     /// Whether a touch at the screen point may stop here (canvas groups above can refuse it).
     virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera) const;
+    /// Whether rect masks above clip it (only maskable graphics).
+    virtual bool IsMaskable() const { return false; }
 
     // ---- canvas-renderer colour: a multiplier the colour transitions fade ----
     Color CanvasRendererColor() const;
@@ -137,8 +139,18 @@ private:
     Fade _rgbFade, _alphaFade;
 };
 
-/// A graphic that masks could clip; the base the game's generated graphics derive from.
-class MaskableGraphic : public Graphic {};
+/// A graphic that rect masks above it clip (see Mask.h); the base of Image, Text and the game's
+/// generated graphics.
+class MaskableGraphic : public Graphic {
+public:
+    bool Maskable() const { return _maskable; }
+    void SetMaskable(bool maskable) { _maskable = maskable; }
+    bool IsMaskable() const override { return _maskable; }
+    void Fields(FieldVisitor& v) override;
+
+private:
+    bool _maskable = true;
+};
 
 /// A component that edits the geometry of the graphic on its object after it is generated.
 class BaseMeshEffect : public UIBehaviour {

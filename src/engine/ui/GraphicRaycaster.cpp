@@ -57,6 +57,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         if (!RectTransformUtility::RayToLocalPointInRectangle(*rt, ray, cam != nullptr, local)) continue;
         const Rect bounds = rt->GetRect();
         if (local.x < bounds.XMin() || local.x > bounds.XMax() || local.y < bounds.YMin() || local.y > bounds.YMax()) continue;
+        if (!detail::CanvasWalk::InsideClip(e, *root, sp, cam)) continue;  // masked away
         if (!g->Raycast(sp, cam)) continue;
         RaycastResult r;
         r.gameObject.Reset(g->GetGameObject());

@@ -8,6 +8,7 @@
 //   RectTransformUtility.h  screen points against rects through a camera
 //   Graphic.h            the base of drawn things; generated geometry (VertexHelper.h); mesh effects
 //   Image.h  Text.h  Font.h  Shadow.h
+//   Mask.h               rectangular masks (RectMask2D, Mask) for scroll views and maps
 //   Selectable.h  Button.h  Toggle.h  ToggleGroup.h  Dropdown.h  InputField.h
 //   LayoutGroup.h  LayoutElement.h  LayoutFitters.h (content size, aspect ratio)  LayoutRebuilder.h
 //   EventSystem.h  GraphicRaycaster.h  EventInterfaces.h  PointerEventData.h  ExecuteEvents.h
@@ -32,6 +33,7 @@
 #include "engine/ui/LayoutFitters.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Shadow.h"

@@ -101,6 +101,7 @@ void UIModule::CollectCanvasItems(const Camera& camera, std::vector<DrawItem>& o
         detail::CanvasWalk::Walk(*canvas, entries);
         for (const auto& e : entries) {
             Graphic* g = e.graphic;
+            if (e.hidden) continue;
             const Mesh* mesh = g->GetMesh();
             if (!mesh || mesh->VertexCount() == 0 || mesh->GetTriangles(0).empty()) continue;
             const Color cr = g->CanvasRendererColor();
@@ -119,6 +120,10 @@ void UIModule::CollectCanvasItems(const Camera& camera, std::vector<DrawItem>& o
             item.sortingOrder = e.sortingOrder;
             item.distance = distance;
             item.sequence = CanvasSequence(canvasIndex, 2 * std::uint64_t(e.depth) + 1);
+            if (e.clipped) {
+                item.scissor = detail::CanvasWalk::ClipToScreen(*canvas, e.clip, camera, mode == RenderMode::ScreenSpaceOverlay ? overlay : Matrix4x4(1.0f));
+                if (item.scissor->width <= 0 || item.scissor->height <= 0) continue;  // wholly masked
+            }
             out.push_back(item);
         }
     }

@@ -363,3 +363,13 @@ TEST(AnimatorController, BrokenFilesNameTheFileAndPlace) {
         }
     }
 }
+
+TEST(AnimatorController, AFaultInStateBehaviourFieldsNamesTheControllerFileAndPath) {
+    Testing::HeadlessWorld world;
+    auto controller = AnimatorController::LoadFromJson(R"({"stateMachine": {"states": [
+        {"name": "A", "behaviours": [{"type": "RecordingBehaviour", "fields": {"_lable": "typo"}}]}]}})",
+                                                       "Typo.controller.json");
+    auto* animator = GameObject::Create("Body")->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller.get());
+    EXPECT_TRUE(world.Log().ContainsPart(LogKind::Exception, "Typo.controller.json: $.stateMachine.states[0].behaviours[0].fields._lable: unknown field"));
+}

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioListener.h"
@@ -179,8 +178,8 @@ TEST(AudioClip, GameClipsLoadAsShortMonoClips) {
         EXPECT_EQ(clip->Channels(), 1);
         EXPECT_EQ(clip->Frequency(), 22050);
         EXPECT_GT(clip->Length(), 0.02f);
-        // Effects are short; the music loops are eight bars.
-        EXPECT_LT(clip->Length(), std::string_view(name).starts_with("Audio/Music") ? 30.0f : 8.0f);
+        // Effects are short; the two music loops run eight bars.
+        EXPECT_LT(clip->Length(), std::string_view(name).starts_with("Audio/MusicLoop") ? 30.0f : 8.0f);
         float peak = 0;
         for (float s : clip->Data()) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.05f);

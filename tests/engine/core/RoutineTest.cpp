@@ -107,7 +107,7 @@ TEST(Routine, StartOnInactiveBehaviourIsRefused) {
     r->GetGameObject()->SetActive(false);
     EXPECT_FALSE(r->StartRoutine(r->Steps()));
     EXPECT_TRUE(r->steps.empty());
-    EXPECT_TRUE(world.Log().Contains(LogKind::Error, "Coroutine couldn't be started because the game object 'R' is inactive!"));
+    EXPECT_TRUE(world.Log().Contains(LogKind::Error, "A routine was not started: 'R' is inactive or the behaviour is disabled."));
 }
 
 TEST(Routine, HandlesOfEndedRoutinesNeverReachTheRoutinesThatReuseTheirPlace) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include "TestComponents.h"
 #include "engine/core/ProjectSettings.h"
@@ -259,4 +261,28 @@ TEST_F(SceneFileTest, WrittenObjectsReadBackTheSame) {
     EXPECT_EQ(hinge->_speed, 9);
     EXPECT_EQ(crate.GetComponent<Probe>()->_settings.Get(), Resources::Load<TestSettings>("Settings/Level1"));  // as a resource path
     EXPECT_EQ(crate.GetComponent<Mover>()->_velocity, Vector3(1, 0, 0));
+}
+
+TEST(ProjectSettingsFile, BrokenSettingsNameFileAndPathAndKeepTheDefaults) {
+    Testing::HeadlessWorld world;
+    const std::string path = ::testing::TempDir() + "/glowshot-project-settings.json";
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : {Case{R"({"layers": {"UI": 40}})", "$.layers.UI: layer 40 is outside 0..31"},
+                          Case{R"({"layers": {"A": 3}, "ignoredCollisions": [["A", "B"]]})", "$.ignoredCollisions[0][1]: unknown layer 'B'"},
+                          Case{R"({"layers": {"A": 3}, "gravity": [0, -1e999, 0]})", "$.gravity[1]: not valid JSON: a number out of range"},
+                          Case{R"({"layers": {"A": 3}, "fixedTimestp": 0.01})", "$.fixedTimestp: unknown field"}}) {
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.text;
+        }
+        world.Log().Clear();
+        EXPECT_FALSE(ProjectSettings::Load(path));
+        EXPECT_TRUE(world.Log().ContainsPart(LogKind::Error, path + ": " + c.message)) << c.text;
+        EXPECT_EQ(ProjectSettings::NameToLayer("A"), -1) << "the settings before stay";
+    }
+    std::remove(path.c_str());
+    ProjectSettings::Reset();
 }

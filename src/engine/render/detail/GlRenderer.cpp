@@ -81,6 +81,10 @@ bool GlRenderer::Init(std::string& error) {
     Mesh::releaseGpu = &GlRenderer::ReleaseMesh;
     glGenVertexArrays(1, &_vao);
     glBindVertexArray(_vao);
+    _activeUnit = 0;
+    _unitTexture = {};
+    _scissorOn = false;
+    _scissorBox = {-1, -1, -1, -1};
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Front faces wind clockwise on screen (the engine's convention).
@@ -95,7 +99,19 @@ bool GlRenderer::Init(std::string& error) {
     return true;
 }
 
+void GlRenderer::FenceFrame() {
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (_pendingFence) {
+        // A tenth of a second at most: a driver that never signals must not hang the game.
+        glClientWaitSync(static_cast<GLsync>(_pendingFence), GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000ull);
+        glDeleteSync(static_cast<GLsync>(_pendingFence));
+    }
+    _pendingFence = fence;
+}
+
 void GlRenderer::Release() {
+    if (_pendingFence) glDeleteSync(static_cast<GLsync>(_pendingFence));
+    _pendingFence = nullptr;
     for (auto& p : _programs)
         if (p.id) glDeleteProgram(p.id);
     _programs = {};
@@ -115,6 +131,12 @@ void GlRenderer::Release() {
     _meshes.clear();
     if (_vao) glDeleteVertexArrays(1, &_vao);
     _vao = 0;
+    if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
+    _instanceBuffer = 0;
+    _unitTexture = {};
+    _activeUnit = -1;
+    _scissorOn = false;
+    _scissorBox = {-1, -1, -1, -1};
     if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
     if (_skyProgram) glDeleteProgram(_skyProgram);
     if (_casterProgram) glDeleteProgram(_casterProgram);
@@ -136,6 +158,9 @@ void GlRenderer::ReleaseTexture(Texture2D& texture) {
     if (!g_active) return;
     GLuint id = texture.gpuHandle;
     if (id) glDeleteTextures(1, &id);
+    // A deleted texture is unbound everywhere; its name may come back for another texture.
+    for (unsigned& bound : g_active->_unitTexture)
+        if (id && bound == id) bound = 0;
     texture.gpuHandle = 0;
     texture.gpuRevision = 0;
     g_active->_textures.erase(&texture);
@@ -150,15 +175,15 @@ void GlRenderer::ReleaseMesh(Mesh& mesh) {
     if (g_active->_boundMesh == &mesh) g_active->_boundMesh = nullptr;
 }
 
-GlRenderer::Program* GlRenderer::GetProgram(ShaderProgram p) {
-    auto i = static_cast<std::size_t>(p);
+GlRenderer::Program* GlRenderer::GetProgram(ShaderProgram p, bool instanced) {
+    auto i = static_cast<std::size_t>(p) + (instanced ? ProgramKinds : 0);
     Program& prog = _programs[i];
     if (prog.id) return &prog;
     if (_programTried[i]) return nullptr;
     _programTried[i] = true;
     std::string log;
-    unsigned vs = Compile(GL_VERTEX_SHADER, GlShaderSource(p, false), log);
-    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, GlShaderSource(p, true), log) : 0;
+    unsigned vs = Compile(GL_VERTEX_SHADER, GlShaderSource(p, false, instanced), log);
+    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, GlShaderSource(p, true, instanced), log) : 0;
     if (!vs || !fs) {
         Debug::LogError(std::string("Shader '") + ProgramName(p) + "' does not compile: " + log);
         if (vs) glDeleteShader(vs);
@@ -236,6 +261,7 @@ unsigned GlRenderer::TextureHandle(Texture2D* t) {
     GLuint id = t->gpuHandle;
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
+    if (_activeUnit >= 0) _unitTexture[static_cast<std::size_t>(_activeUnit)] = id;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
     const GLint filter = t->Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = t->Wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -349,10 +375,16 @@ void GlRenderer::SetDepthTest(bool on) {
 }
 
 void GlRenderer::SetScissor(const std::optional<Rect>& scissor, const Rect& viewport) {
-    Rect r = scissor ? *scissor : viewport;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)), static_cast<GLsizei>(std::max(0.0f, std::ceil(r.width))),
-              static_cast<GLsizei>(std::max(0.0f, std::ceil(r.height))));
+    const Rect r = scissor ? *scissor : viewport;
+    const std::array<int, 4> box{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                                 static_cast<int>(std::max(0.0f, std::ceil(r.width))), static_cast<int>(std::max(0.0f, std::ceil(r.height)))};
+    if (!_scissorOn) {
+        glEnable(GL_SCISSOR_TEST);
+        _scissorOn = true;
+    }
+    if (box == _scissorBox) return;
+    _scissorBox = box;
+    glScissor(box[0], box[1], box[2], box[3]);
 }
 
 void GlRenderer::BeginCamera(const Camera& camera) {
@@ -390,13 +422,37 @@ void GlRenderer::BeginCamera(const Camera& camera) {
     ++_cameraStamp;
 }
 
-void GlRenderer::Draw(const DrawItem& item, const Shader* replacement, RenderStats& stats) {
+void GlRenderer::SetUniform(Program& prog, int loc, const Vector4& v, bool vector) {
+    auto [it, added] = prog.values.try_emplace(loc, v);
+    if (!added) {
+        if (it->second == v) return;
+        it->second = v;
+    }
+    if (vector)
+        glUniform4f(loc, v.x, v.y, v.z, v.w);
+    else
+        glUniform1f(loc, v.x);
+}
+
+void GlRenderer::BindTexture(int unit, unsigned handle) {
+    if (_unitTexture[static_cast<std::size_t>(unit)] == handle) return;
+    if (_activeUnit != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        _activeUnit = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, handle);
+    _unitTexture[static_cast<std::size_t>(unit)] = handle;
+}
+
+void GlRenderer::Draw(std::span<const DrawItem> batch, const Shader* replacement, RenderStats& stats) {
+    const DrawItem& item = batch.front();
     if (!item.mesh || !item.material) return;
+    const bool instanced = batch.size() > 1;
     const Shader* shader = replacement ? replacement : item.material->GetShader();
     static const Color errorColor{1, 0, 1, 1};
     const bool missingShader = shader == nullptr;
     if (missingShader) shader = Shader::Find("Glowshot/Unlit");
-    Program* prog = GetProgram(shader->Program());
+    Program* prog = GetProgram(shader->Program(), instanced);
     if (!prog) return;
     if (!BindMesh(*item.mesh)) return;
     const auto& ranges = item.mesh->gpu.ranges;
@@ -436,13 +492,16 @@ void GlRenderer::Draw(const DrawItem& item, const Shader* replacement, RenderSta
             glUniform1i(prog->shadowMap, ShadowUnit);
         }
     }
-    glUniformMatrix4fv(prog->model, 1, GL_FALSE, &item.model[0][0]);
-    if (prog->normalMatrix >= 0) {
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(prog->normalMatrix, 1, GL_FALSE, &nm[0][0]);
+    if (!instanced) {
+        glUniformMatrix4fv(prog->model, 1, GL_FALSE, &item.model[0][0]);
+        if (prog->normalMatrix >= 0) {
+            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(prog->normalMatrix, 1, GL_FALSE, &nm[0][0]);
+        }
     }
 
-    // Property values: the material's, else a global, else the shader's default.
+    // Property values: the material's, else a global, else the shader's default. Only values
+    // that differ from what the program already holds are sent.
     int unit = 0;
     for (const ShaderProperty& p : shader->Properties()) {
         int loc = Location(*prog, p);
@@ -459,20 +518,23 @@ void GlRenderer::Draw(const DrawItem& item, const Shader* replacement, RenderSta
         }
         switch (p.type) {
             case ShaderPropertyType::Float:
-            case ShaderPropertyType::Int: glUniform1f(loc, value.x); break;
+            case ShaderPropertyType::Int: SetUniform(*prog, loc, value, false); break;
             case ShaderPropertyType::Color:
             case ShaderPropertyType::Vector:
                 if (p.id == ShaderIds::Color()) {
                     if (missingShader) value = errorColor.ToVector4();
                     value *= item.tint.ToVector4();
                 }
-                glUniform4f(loc, value.x, value.y, value.z, value.w);
+                SetUniform(*prog, loc, value, true);
                 break;
             case ShaderPropertyType::Texture: {
                 if (p.id == ShaderIds::MainTex() && item.mainTexture) texture = item.mainTexture;
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
-                glUniform1i(loc, unit);
+                if (_activeUnit != unit) {
+                    glActiveTexture(GL_TEXTURE0 + unit);
+                    _activeUnit = unit;
+                }
+                BindTexture(unit, TextureHandle(texture));
+                SetUniform(*prog, loc, Vector4(float(unit), 0, 0, 0), false);
                 ++unit;
                 break;
             }
@@ -485,10 +547,86 @@ void GlRenderer::Draw(const DrawItem& item, const Shader* replacement, RenderSta
     SetDepthWrite(shader->ZWrite());
     SetDepthTest(item.depthTest && _depthTestAllowed);
     SetScissor(item.scissor, _viewport);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)));
+    const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t));
+    if (!instanced) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+        ++stats.drawCalls;
+        stats.triangles += count / 3;
+        return;
+    }
+    // Per instance: the model matrix (16 floats) and the normal matrix (9).
+    _instanceData.clear();
+    for (const DrawItem& it : batch) {
+        const float* m = &it.model[0][0];
+        _instanceData.insert(_instanceData.end(), m, m + 16);
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        const float* n = &nm[0][0];
+        _instanceData.insert(_instanceData.end(), n, n + 9);
+    }
+    if (!_instanceBuffer) glGenBuffers(1, &_instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)), _instanceData.data(), GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(25 * sizeof(float));
+    for (int i = 0; i < 7; ++i) {
+        const GLuint loc = static_cast<GLuint>(4 + i);
+        glEnableVertexAttribArray(loc);
+        const std::size_t at = i < 4 ? std::size_t(i) * 4 : 16 + std::size_t(i - 4) * 3;
+        glVertexAttribPointer(loc, i < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at * sizeof(float)));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset, static_cast<GLsizei>(batch.size()));
+    for (GLuint loc = 4; loc < 11; ++loc) glDisableVertexAttribArray(loc);
     ++stats.drawCalls;
-    stats.triangles += count / 3;
+    ++stats.instancedBatches;
+    stats.instancedRenderers += static_cast<int>(batch.size());
+    stats.triangles += static_cast<std::int64_t>(count / 3) * static_cast<std::int64_t>(batch.size());
+}
+
+namespace {
+/// Whether two items can share one instanced draw: renderers' opaque items with the same mesh,
+/// material, texture, tint and state.
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.renderer && b.renderer && a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material && a.queue == b.queue &&
+           a.mainTexture == b.mainTexture && a.tint == b.tint && a.depthTest == b.depthTest && !a.scissor && !b.scissor &&
+           (glm::determinant(glm::mat3(a.model)) < 0) == (glm::determinant(glm::mat3(b.model)) < 0);
+}
+}  // namespace
+
+void GlRenderer::DrawList(std::vector<DrawItem>& items, const Shader* replacement, bool skyPending, RenderStats& stats) {
+    // Opaque items come first; among them order only matters by queue (depth testing sorts the
+    // rest), so those sharing a mesh and material are brought together and drawn at once.
+    const auto opaqueEnd = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.queue >= RenderQueue::TransparentThreshold; });
+    if (_instancing) {
+        // Each group of alike items draws where its nearest member would have, so the opaque
+        // pass stays roughly front to back and hidden pixels are still skipped by depth.
+        _groupRank.clear();
+        _itemRank.resize(static_cast<std::size_t>(opaqueEnd - items.begin()));
+        for (std::size_t i = 0; i < _itemRank.size(); ++i) {
+            const DrawItem& it = items[i];
+            const GroupKey key{it.material, it.mesh, it.submesh, it.queue};
+            auto [pos, added] = _groupRank.try_emplace(key, static_cast<std::uint32_t>(_groupRank.size()));
+            _itemRank[i] = (std::uint64_t(static_cast<std::uint32_t>(it.queue)) << 32) | pos->second;
+            items[i].sequence = i;  // the original order, to keep it inside a group
+        }
+        std::sort(items.begin(), opaqueEnd, [&](const DrawItem& a, const DrawItem& b) {
+            const std::uint64_t ra = _itemRank[a.sequence], rb = _itemRank[b.sequence];
+            return ra != rb ? ra < rb : a.sequence < b.sequence;
+        });
+    }
+    const std::size_t opaque = static_cast<std::size_t>(opaqueEnd - items.begin());
+    constexpr std::size_t MaxBatch = 256;
+    for (std::size_t i = 0; i < items.size();) {
+        if (skyPending && i >= opaque) {
+            DrawSky();
+            skyPending = false;
+        }
+        std::size_t n = 1;
+        if (_instancing && i < opaque)
+            while (i + n < opaque && n < MaxBatch && SameBatch(items[i], items[i + n])) ++n;
+        Draw(std::span<const DrawItem>(items.data() + i, n), replacement, stats);
+        i += n;
+    }
+    if (skyPending) DrawSky();
 }
 
 void GlRenderer::RenderFrame(int width, int height, RenderStats& stats) {
@@ -499,6 +637,7 @@ void GlRenderer::RenderFrame(int width, int height, RenderStats& stats) {
     if (cameras.empty()) {
         // Nothing renders: show black rather than whatever the surface held.
         glDisable(GL_SCISSOR_TEST);
+        _scissorOn = false;
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         SetDepthWrite(true);
@@ -514,15 +653,8 @@ void GlRenderer::RenderFrame(int width, int height, RenderStats& stats) {
         const Shader* replacement = camera->ReplacementShader();
         // The sky goes behind the opaque items (only the pixels they left uncovered are shaded)
         // and before anything that blends over it.
-        bool skyPending = camera->ClearFlags() == CameraClearFlags::Skybox && RenderSettings::DrawsSkyGradient();
-        for (const DrawItem& item : _items) {
-            if (skyPending && item.queue >= RenderQueue::TransparentThreshold) {
-                DrawSky();
-                skyPending = false;
-            }
-            Draw(item, replacement, stats);
-        }
-        if (skyPending) DrawSky();
+        const bool sky = camera->ClearFlags() == CameraClearFlags::Skybox && RenderSettings::DrawsSkyGradient();
+        DrawList(_items, replacement, sky, stats);
         camera->PostRender().Invoke();
     }
     DrawOverlay(width, height, stats);
@@ -541,7 +673,7 @@ void GlRenderer::DrawOverlay(int width, int height, RenderStats& stats) {
     ++_cameraStamp;
     _depthTestAllowed = false;
     _shadowsAllowed = false;
-    for (const DrawItem& item : _items) Draw(item, nullptr, stats);
+    for (const DrawItem& item : _items) Draw(std::span<const DrawItem>(&item, 1), nullptr, stats);
     _depthTestAllowed = true;
     _shadowsAllowed = true;
 }
@@ -665,6 +797,7 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
         glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
         glViewport(0, 0, size, size);
         glDisable(GL_SCISSOR_TEST);
+        _scissorOn = false;
         SetDepthWrite(true);
         SetDepthTest(true);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -716,6 +849,8 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
     glActiveTexture(GL_TEXTURE0 + ShadowUnit);
     glBindTexture(GL_TEXTURE_2D, bound);
     glActiveTexture(GL_TEXTURE0);
+    _activeUnit = 0;
+    _unitTexture[ShadowUnit] = bound;
 }
 
 void GlRenderer::DrawSky() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     void RenderFrame(int width, int height, RenderStats& stats);
     /// Reads the surface's pixels: RGBA rows from the bottom up, alpha made opaque.
     std::vector<std::uint8_t> ReadPixels(int width, int height);
+    /// After presenting: marks the frame's end and waits for the previous frame's mark, so the
+    /// driver never runs more than one frame behind (its queued frames would pile up memory).
+    void FenceFrame();
     /// Frees every GPU object (the context must still be current).
     void Release();
 
@@ -43,9 +47,10 @@ private:
         int lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogParams = -1;
         int shadowMap = -1, shadowMatrix = -1, shadowParams = -1;
         std::unordered_map<int, int> locations;  // property id -> uniform location
+        std::unordered_map<int, Vector4> values;  // uniform location -> value last sent
         std::uint64_t cameraStamp = 0;
     };
-    Program* GetProgram(ShaderProgram p);
+    Program* GetProgram(ShaderProgram p, bool instanced = false);
     int Location(Program& prog, const ShaderProperty& property);
     void BeginCamera(const Camera& camera);
     /// Draws the sun's shadow map for this frame (or turns shadows off for it).
@@ -55,7 +60,12 @@ private:
     void DrawSky();
     static unsigned LinkProgram(const std::string& vs, const std::string& fs, const char* name);
     void DrawOverlay(int width, int height, RenderStats& stats);
-    void Draw(const DrawItem& item, const Shader* replacement, RenderStats& stats);
+    /// Draws one item, or several sharing mesh, material and state in one instanced call.
+    void Draw(std::span<const DrawItem> batch, const Shader* replacement, RenderStats& stats);
+    /// Draws a camera's items in order, batching the opaque ones, with the sky after them.
+    void DrawList(std::vector<DrawItem>& items, const Shader* replacement, bool skyPending, RenderStats& stats);
+    void SetUniform(Program& prog, int loc, const Vector4& v, bool vector);
+    void BindTexture(int unit, unsigned handle);
     bool BindMesh(const Mesh& mesh);
     unsigned TextureHandle(Texture2D* texture);
     void SetBlend(BlendMode mode);
@@ -67,8 +77,33 @@ private:
     static void ReleaseTexture(Texture2D& texture);
     static void ReleaseMesh(Mesh& mesh);
 
-    std::array<Program, 16> _programs{};
-    std::array<bool, 16> _programTried{};
+    /// Programs by kind, then their instanced forms.
+    static constexpr std::size_t ProgramKinds = 16;
+    std::array<Program, 2 * ProgramKinds> _programs{};
+    std::array<bool, 2 * ProgramKinds> _programTried{};
+    // State last sent, so unchanged state is not sent again.
+    std::array<unsigned, 8> _unitTexture{};
+    int _activeUnit = -1;
+    bool _scissorOn = false;
+    std::array<int, 4> _scissorBox{-1, -1, -1, -1};
+    /// Renderers sharing a mesh and material are drawn instanced (off only to compare).
+    bool _instancing = true;
+    unsigned _instanceBuffer = 0;
+    struct GroupKey {
+        const void* material;
+        const void* mesh;
+        int submesh, queue;
+        bool operator==(const GroupKey&) const = default;
+    };
+    struct GroupKeyHash {
+        std::size_t operator()(const GroupKey& k) const {
+            return std::hash<const void*>()(k.material) * 31 ^ std::hash<const void*>()(k.mesh) * 7 ^ std::size_t(k.submesh) ^ (std::size_t(k.queue) << 20);
+        }
+    };
+    std::unordered_map<GroupKey, std::uint32_t, GroupKeyHash> _groupRank;
+    std::vector<std::uint64_t> _itemRank;
+    void* _pendingFence = nullptr;
+    std::vector<float> _instanceData;
     std::unordered_set<Texture2D*> _textures;
     std::unordered_set<Mesh*> _meshes;
     unsigned _vao = 0;

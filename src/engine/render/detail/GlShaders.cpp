@@ -26,10 +26,25 @@ layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_Uv;
 layout(location = 3) in vec4 a_Color;
 
-uniform mat4 u_Model;
 uniform mat4 u_View;
 uniform mat4 u_Proj;
+#ifdef INSTANCED
+// Renderers sharing a mesh and material drawn in one call: each instance brings its matrices.
+layout(location = 4) in vec4 a_Model0;
+layout(location = 5) in vec4 a_Model1;
+layout(location = 6) in vec4 a_Model2;
+layout(location = 7) in vec4 a_Model3;
+layout(location = 8) in vec3 a_Normal0;
+layout(location = 9) in vec3 a_Normal1;
+layout(location = 10) in vec3 a_Normal2;
+#define MODEL mat4(a_Model0, a_Model1, a_Model2, a_Model3)
+#define NORMAL_MATRIX mat3(a_Normal0, a_Normal1, a_Normal2)
+#else
+uniform mat4 u_Model;
 uniform mat3 u_NormalMatrix;
+#define MODEL u_Model
+#define NORMAL_MATRIX u_NormalMatrix
+#endif
 #ifdef TILING
 uniform vec4 _MainTex_ST;
 #endif
@@ -57,19 +72,20 @@ void main() {
     // Models inside screens are authored in metres and drawn by a camera of one unit per pixel.
     local *= _CustomScale;
 #endif
-    vec4 world = u_Model * vec4(local, 1.0);
+    mat4 model = MODEL;
+    vec4 world = model * vec4(local, 1.0);
     vec4 view = u_View * world;
 #ifdef UI3D
     // A fake perspective around the model's own origin: parts farther from the viewer shrink
     // towards it, as if seen from _PerspectiveNearPlane model heights away.
-    vec4 originView = u_View * (u_Model * vec4(0.0, 0.0, 0.0, 1.0));
+    vec4 originView = u_View * (model * vec4(0.0, 0.0, 0.0, 1.0));
     float eyeDistance = max(_PerspectiveNearPlane * max(_CustomScale, 1e-4), 1e-4);
     float behind = originView.z - view.z;
     float s = 1.0 / max(1.0 + _Perspective * behind / eyeDistance, 0.05);
     view.xy = originView.xy + (view.xy - originView.xy) * s;
 #endif
     v_WorldPos = world.xyz;
-    v_Normal = normalize(u_NormalMatrix * a_Normal);
+    v_Normal = normalize(NORMAL_MATRIX * a_Normal);
 #ifdef LIT
     // Looked up a little off the surface, more so where the light grazes it, so a lit face never
     // shades itself.
@@ -270,8 +286,9 @@ void main() {
 std::string GlShadowCasterSource(bool fragment) { return fragment ? ShadowCasterFragment : ShadowCasterVertex; }
 std::string GlSkySource(bool fragment) { return fragment ? SkyFragment : SkyVertex; }
 
-std::string GlShaderSource(ShaderProgram program, bool fragment) {
+std::string GlShaderSource(ShaderProgram program, bool fragment, bool instanced) {
     std::string s = "#version 300 es\n";
+    if (instanced) s += "#define INSTANCED 1\n";
     s += Defines(program);
     s += fragment ? FragmentBody : VertexBody;
     return s;

@@ -6,8 +6,9 @@
 
 namespace Engine::detail {
 
-/// The vertex or fragment source of a built-in program.
-std::string GlShaderSource(ShaderProgram program, bool fragment);
+/// The vertex or fragment source of a built-in program; `instanced` takes the model and normal
+/// matrices from per-instance attributes 4-10 instead of uniforms.
+std::string GlShaderSource(ShaderProgram program, bool fragment, bool instanced = false);
 /// The depth-only program that draws shadow casters into the shadow map.
 std::string GlShadowCasterSource(bool fragment);
 /// The sky gradient, drawn as one screen-covering triangle at the far plane.

@@ -1,5 +1,7 @@
 #include "engine/render/platform/SdlWindow.h"
 
+#include <cstdlib>
+
 #include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
 
@@ -68,6 +70,22 @@ void SdlWindow::UpdateDrawableSize() {
 }
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(_window); }
+
+bool SdlWindow::TryVsync(int fps) {
+    _vsync = false;
+    if (_offscreen || !_window) return false;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return false;
+    // Only a display at the target rate (or twice it, presenting every other refresh) paces us.
+    const int interval = std::abs(mode.refresh_rate - fps) <= 2 ? 1 : std::abs(mode.refresh_rate - 2 * fps) <= 3 ? 2 : 0;
+    if (interval == 0 || SDL_GL_SetSwapInterval(interval) != 0) {
+        SDL_GL_SetSwapInterval(0);
+        return false;
+    }
+    _vsync = true;
+    return true;
+}
 
 Vector2 SdlWindow::WindowToScreen(int x, int y) const {
     // Window points to drawable pixels, and the y axis flipped to start at the bottom.

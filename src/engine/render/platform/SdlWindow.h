@@ -30,6 +30,10 @@ public:
     int DrawableWidth() const { return _drawableWidth; }
     int DrawableHeight() const { return _drawableHeight; }
     bool Offscreen() const { return _offscreen; }
+    /// Turns on waiting for the display at each present when the display refreshes at about
+    /// `fps`; true when presenting now paces frames at that rate.
+    bool TryVsync(int fps);
+    bool Vsync() const { return _vsync; }
     /// The renderer string of the GL driver ("llvmpipe ...").
     std::string GlRendererName() const;
     /// SDL's video driver ("x11", "wayland", "offscreen" ...).
@@ -50,6 +54,7 @@ private:
     void* _context = nullptr;
     bool _offscreen = false;
     bool _ownsVideo = false;
+    bool _vsync = false;
     int _windowWidth = 0, _windowHeight = 0;
     int _drawableWidth = 0, _drawableHeight = 0;
     std::map<std::pair<std::int64_t, std::int64_t>, int> _fingers;

@@ -1,4 +1,4 @@
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 
@@ -81,5 +81,17 @@ void Scene::DestroyAllRoots() {
     }
     _roots.clear();
 }
+
+namespace {
+SceneDirectory::Hooks& Directory() {
+    static SceneDirectory::Hooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void SceneDirectory::Install(const Hooks& hooks) { Directory() = hooks; }
+Scene* SceneDirectory::ForNewObjects() { return Directory().forNewObjects ? Directory().forNewObjects() : nullptr; }
+std::vector<Scene*> SceneDirectory::Loaded() { return Directory().loaded ? Directory().loaded() : std::vector<Scene*>{}; }
+Scene* SceneDirectory::Active() { return Directory().active ? Directory().active() : nullptr; }
 
 }  // namespace Engine

@@ -1,4 +1,4 @@
-#include "engine/async/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <algorithm>
 #include <vector>

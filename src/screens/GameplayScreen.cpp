@@ -1,0 +1,5 @@
+#include "screens/GameplayScreen.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_COMPONENT(Glowshot::GameplayScreen)
