@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -180,4 +181,16 @@ TEST(RuntimeExit, StatsLeaveTheWarmUpOutAndNameEveryFigure) {
                              "allocations per frame not counted"})
         EXPECT_NE(printed.find(part), std::string::npos) << part << "\n" << printed;
     std::filesystem::remove_all(dir);
+}
+
+TEST(QuietStderr, DeviceProbesPrintNothingAndStandardErrorComesBackAfter) {
+    testing::internal::CaptureStderr();
+    std::fputs("before ", stderr);
+    {
+        QuietStderr quiet;
+        std::fputs("ALSA lib pcm.c: Unknown PCM default\n", stderr);
+        [[maybe_unused]] auto n = write(2, "raw noise\n", 10);  // libraries write the descriptor directly too
+    }
+    std::fputs("after", stderr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "before after");
 }
