@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/HeadlessWorld.h"
 #include "engine/ui/UI.h"
 #include "ui/CurrencyControl.h"
@@ -24,11 +25,16 @@ using Clock = std::chrono::steady_clock;
 namespace {
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-/// The sandbox's panel screen: 58 UI objects (buttons with modules, toggles, tabs, generated
+/// The sandbox's panel screen: 61 UI objects (buttons with modules, toggles, tabs, generated
 /// images, texts). Each iteration opens it, lays it out and draws its meshes once, and closes it.
+/// Opening asks the engine to drop unused assets, so with nothing else loaded (argument 0) every
+/// opening reads the font and the sprites again; in the game the first scene keeps them (argument
+/// 1: a copy of the screen's scene stays loaded and holds them).
 void BM_OpenAndCloseScreen(benchmark::State& state) {
     Testing::HeadlessWorld world;
     Screen::SetSize(1080, 1920);
+    if (state.range(0) == 1) SceneManager::LoadScene("SandboxPanelScreen", LoadSceneMode::Additive);
+    world.Step();
     double load = 0, layout = 0, unload = 0;
     int objects = 0;
     for (auto _ : state) {
@@ -54,7 +60,7 @@ void BM_OpenAndCloseScreen(benchmark::State& state) {
     state.counters["unload_ms"] = unload / n;
     state.counters["objects"] = objects;
 }
-BENCHMARK(BM_OpenAndCloseScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndCloseScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// A HUD counter (the CurrencyCounter prefab on a scaled canvas) counting to a new value for one
 /// second; each iteration is that second, 60 frames. Compared with the same frames standing still.

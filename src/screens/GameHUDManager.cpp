@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/GameSaveData.h"
 #include "screens/GameScreens.h"
+#include "util/TweenExtensions.h"
 
 namespace Glowshot {
 
@@ -159,11 +160,7 @@ void GameHUDManager::AnimateStarsCounter(int balance) {
     Engine::Transform* t = control->GetTransform();
     Engine::Tweens::Kill(t);
     t->SetLocalScale(Engine::Vectors::One);
-    // A simple bounce: down to 0.9 and back within 0.2 s.
-    Engine::Sequence bounce = Engine::Tweens::CreateSequence();
-    bounce.Append(Engine::Tweens::Scale(t, 0.9f, 0.1f).SetEase(Engine::Ease::OutQuad))
-        .Append(Engine::Tweens::Scale(t, 1.0f, 0.1f).SetEase(Engine::Ease::InQuad));
-    bounce.SetTarget(t);
+    NimbusTools::TweenExtensions::TweenBounceSimple(t, 0.9f, 0.2f);
     control->SetValueTo(balance, 1.0f);
 }
 

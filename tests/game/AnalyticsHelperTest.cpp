@@ -2,7 +2,9 @@
 
 #include "engine/publisher/QuilletAnalytics.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/publisher/QuilletAds.h"
 #include "game/AnalyticsHelper.h"
+#include "game/QuilletAdsHelper.h"
 
 using namespace Engine;
 using namespace Glowshot;
@@ -65,4 +67,19 @@ TEST(AnalyticsHelper, CustomEventsCarryTheirValuesInOrder) {
     ASSERT_EQ(custom.size(), 1u);
     EXPECT_EQ(custom[0].params["values"].dump(), R"([4,0,""])");
     EXPECT_EQ(QuilletAnalytics::EventsNamed("tutorial_step").size(), 1u);
+}
+
+TEST(QuilletAdsHelper, AnswersAtOnceWithoutAnAdAndAfterItWithOne) {
+    Testing::HeadlessWorld world;
+    QuilletAds::SetMode(AdKind::Rewarded, AdMode::Unavailable);
+    int watched = -1;
+    QuilletAdsHelper::ShowRewardedVideo("ad_rewarded_result_xmoney", [&](bool w) { watched = w; });
+    EXPECT_EQ(watched, 0);
+    QuilletAds::SetMode(AdKind::Interstitial, AdMode::Available);
+    bool closed = false;
+    world.StepUntil([] { return QuilletAdsHelper::IsInterstitialAvailable("ad_interstitial_result"); }, 600);
+    ASSERT_TRUE(QuilletAdsHelper::IsInterstitialAvailable("ad_interstitial_result"));
+    QuilletAdsHelper::ShowInterstitial("ad_interstitial_result", [&] { closed = true; });
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(world.StepUntil([&] { return closed; }, 3000));
 }

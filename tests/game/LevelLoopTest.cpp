@@ -9,12 +9,15 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "services/NimbusAppSplash.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/publisher/Quillet.h"
 #include "engine/publisher/QuilletAnalytics.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/testing/ImageComparison.h"
 #include "game/AnalyticsHelper.h"
 #include "game/GameSaveData.h"
 #include "game/GameSessionState.h"
@@ -27,6 +30,8 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/ResultScreen.h"
 #include "targets/IProjectileTarget.h"
+#include "services/NimbusToolsPlugin.h"
+#include "services/SoundDirector.h"
 #include "ui/ProgressBar.h"
 #include "ui/UIScreenLayout.h"
 
@@ -133,8 +138,10 @@ TEST(LevelLoop, FirstLaunchLoadsLevelOneAfterTheSplash) {
     // The fixture locations place no projectile spawn point (the projectile has tests of its own):
     // that is the only error.
     for (auto& e : loop.world.Log().Entries(LogKind::Error)) EXPECT_NE(e.text.find("spawn point"), std::string::npos) << e.text;
-    // The HUD shows the in-game elements.
+    // The HUD shows the in-game elements, and the music plays the two loops.
     EXPECT_TRUE(HasFlags(GameHUDManager::Instance()->ActiveElements(), HUDElementType::IngameAll));
+    ASSERT_NE(NimbusTools::SoundDirector::Instance(), nullptr);
+    EXPECT_EQ(NimbusTools::SoundDirector::Instance()->Playlist(), GameState::MusicPlaylist());
 }
 
 TEST(LevelLoop, QuestTargetsCountInTagOrderAndTheLastOneWins) {
@@ -254,6 +261,8 @@ TEST(LevelLoop, StarsCollectedInPlayOrTheBaseWhenStarsAreNotUsedInPlay) {
         Loop::Session()->CollectStars(1, "CollectInGame");
         EXPECT_EQ(Loop::Save().GetStars(), before + 2);
         EXPECT_EQ(Loop::Save().LevelCollectedStars(), 2);
+        loop.world.Advance(1.1f);  // the stars counter counts up to the new balance within a second
+        EXPECT_EQ(GameHUDManager::Instance()->GetCurrencyControl(1)->Value(), before + 2);
         Loop::Session()->CompleteSession(true);
         ResultScreen* result = loop.WaitForResult();
         ASSERT_NE(result, nullptr);
@@ -350,6 +359,9 @@ TEST(LevelLoop, DebugScreenKeyWorksOnlyInADevelopmentBuild) {
         Loop loop({At(GameplayLocationType::Forest, {"a"})}, options);
         loop.Boot();
         EXPECT_EQ(Settings().IsDevelopmentBuild(), dev);
+        if (dev) {
+            EXPECT_TRUE(Input::MultiTouchEnabled());
+        }
         loop.world.TapKey(KeyCode::D);
         EXPECT_EQ(loop.world.Log().ContainsPart(LogKind::Log, "Debug screen opened"), dev);
     }
@@ -385,7 +397,7 @@ TEST(LevelLoop, ARestartedProcessContinuesAtTheSavedLevel) {
         loop.Win();
         loop.Leave(ResultScreenOutType::Get);
         EXPECT_EQ(Loop::Save().LevelIndex(), 1);
-        Loop::Save().Save();  // the next save (a currency change, the background, the quit) stores it
+        loop.world.Quit();  // quitting saves the progress
     }
     {
         Loop loop(levels, options);
@@ -408,4 +420,78 @@ TEST(LevelLoop, TheStandInFirstLocationIsWonByFlyingStraightThroughItsTwoTargets
     EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quest target hit: 'r1' (1 of 2)."));
     EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quest target hit: 'dummy' (2 of 2)."));
     EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Session completed: win."));
+}
+
+TEST(LevelLoop, PicturesOfPlayAndResult) {
+    // Drawn offscreen into the build folder (level_loop_play.png, level_loop_result.png) for a look.
+    Loop loop({At(GameplayLocationType::Forest, {"a", "b", "c"})}, Engine::Testing::OffscreenOptions(540, 960));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
+    loop.Boot();
+    loop.Play();
+    Loop::Hit(Loop::Quest()[0]);
+    loop.world.Advance(0.5f);
+    EXPECT_TRUE(RenderModule::Current()->Screenshot("level_loop_play.png"));
+    for (IProjectileTarget* t : Loop::Quest()) Loop::Hit(t);
+    ASSERT_NE(loop.WaitForResult(), nullptr);
+    loop.world.Advance(0.5f);
+    EXPECT_TRUE(RenderModule::Current()->Screenshot("level_loop_result.png"));
+}
+
+TEST(LevelLoop, DevelopmentKeysDriveTheBoxesAndTheResult) {
+    Loop loop({At(GameplayLocationType::Forest, {"a", "b", "c"}), At(GameplayLocationType::Level_Strike2)});
+    loop.Boot();
+    CheckBoxHandler* boxes = GameHUDManager::Instance()->CheckBoxes();
+    loop.world.TapKey(KeyCode::R);  // the boxes of the level
+    loop.world.Step();
+    ASSERT_EQ(boxes->Boxes().size(), 3u);
+    loop.world.TapKey(KeyCode::T);
+    loop.world.Step();
+    EXPECT_EQ(boxes->Boxes()[0]->State(), CheckBoxState::Success);
+    EXPECT_EQ(boxes->Boxes()[1]->State(), CheckBoxState::Active);
+    loop.world.TapKey(KeyCode::E);
+    loop.world.Advance(0.6f);
+    for (auto& box : boxes->Boxes()) EXPECT_NEAR(box->GetTransform()->LocalScale().x, 0.0f, 1e-3f);
+    loop.world.TapKey(KeyCode::L);  // straight to the result, without a level report
+    ResultScreen* result = loop.WaitForResult(10);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->Shown().IsWin);
+    EXPECT_TRUE(QuilletAnalytics::EventsNamed("level_fail").empty());
+    loop.world.TapKey(KeyCode::W);  // one result at a time
+    loop.world.Step(3);
+    EXPECT_EQ(FindObjectsOfType<ResultScreen>(true).size(), 1u);
+}
+
+TEST(LevelLoop, InterstitialsWaitForTheRateAppPrompt) {
+    Engine::Testing::HeadlessWorld world;
+    NimbusTools::NimbusToolsConfig config = NimbusTools::NimbusToolsConfig::CreateDefault();
+    GameState::ConfigureNimbusTools(config);
+    ASSERT_NE(config.AdsService.InterstitialFilter, nullptr);
+    EXPECT_FALSE(config.AdsService.InterstitialFilter->IsInterstitialAllowed("ad_interstitial_result"));
+    GameSaveData::Instance()->SetIsRateAppShown(true);
+    EXPECT_TRUE(config.AdsService.InterstitialFilter->IsInterstitialAllowed("ad_interstitial_result"));
+}
+
+TEST(LevelLoop, AMoveOnHoldFamilyMovesOnlyWhileTheScreenIsHeld) {
+    Level car = At(GameplayLocationType::Forest, {"a", "b", "c"});
+    car.SetProjectileBaseType(ProjectileBaseType::Car);
+    Loop loop({car});
+    ASSERT_TRUE(Settings().GetMoveOnHold(ProjectileBaseType::Car));
+    loop.Boot();
+    const Vector2 middle{Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+    ASSERT_TRUE(loop.world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() != nullptr; }, 60));
+    // The splash fades out over the first frames of the level and takes touches until it is gone.
+    ASSERT_TRUE(loop.world.StepUntil([] { return FindObjectsOfType<NimbusTools::NimbusAppSplash>(true).empty(); }, 600));
+    loop.world.Tap(0, middle);  // a tap leaves the menu
+    ASSERT_TRUE(loop.world.StepUntil([] { return Loop::Session()->GameplayStarted(); }, 60));
+    EXPECT_FALSE(Loop::Session()->MotionAllowed());
+    loop.world.TouchDown(0, middle);
+    loop.world.Step(2);
+    EXPECT_TRUE(Loop::Session()->MotionAllowed());
+    loop.world.TouchUp(0, middle);
+    loop.world.Step(2);
+    EXPECT_FALSE(Loop::Session()->MotionAllowed());
+    Loop::Session()->CompleteSession(false);
+    loop.world.TouchDown(0, middle);
+    loop.world.Step(2);
+    EXPECT_FALSE(Loop::Session()->MotionAllowed());  // never again once completed
 }

@@ -5,6 +5,10 @@
 #include "engine/render/Primitives.h"
 #include "gameplay/CustomVfx.h"
 #include "gameplay/DesaturatedRender.h"
+#include "gameplay/JoystickTutorial.h"
+#include "gameplay/Vfx.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "GameplayFixture.h"
 
 using namespace Engine;
@@ -83,6 +87,55 @@ TEST(DesaturatedRender, GreysOutOnlyWithTheSettingsSwitch) {
         d->HighlightTarget();
         EXPECT_EQ(r->SharedMaterial(), colour);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Vfx, StopCallbackRunsOnceAtTheNextStopNotice) {
+    Engine::Testing::HeadlessWorld world;
+    GameObject* go = GameObject::Create("Vfx");
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->Main().loop = false;
+    ps->Main().duration = 0.2f;
+    ps->Main().startLifetime = MinMaxFloat(0.2f);
+    ps->Main().playOnAwake = false;
+    ps->Emission().bursts.push_back({0.0f, 5});
+    auto* vfx = go->AddComponent<NimbusTools::Vfx>();
+    go->SetActive(true);
+    int stopped = 0, raised = 0;
+    vfx->ParticleStopped.Subscribe([&] { ++raised; });
+    vfx->Play();
+    world.Step(2);
+    vfx->Stop([&] { ++stopped; });
+    world.Advance(1);
+    EXPECT_EQ(stopped, 1);
+    vfx->Play();
+    world.Advance(1);
+    EXPECT_EQ(stopped, 1);  // only once
+    EXPECT_EQ(raised, 2);
+}
+
+TEST(JoystickTutorial, ShowsAndHidesAtOnceOrAnimatedOnRealTime) {
+    Engine::Testing::HeadlessWorld world;
+    GameObject* go = RectTransform::CreateUIObject("Hint");
+    auto* hint = go->AddComponent<JoystickTutorial>();
+    hint->SetActive(false, false);
+    EXPECT_FLOAT_EQ(go->GetTransform()->LocalScale().x, 0.0f);
+    int shown = 0;
+    hint->SetActive(true, false, [&] { ++shown; });
+    EXPECT_EQ(shown, 1);
+    EXPECT_FLOAT_EQ(go->GetTransform()->LocalScale().x, 1.0f);
+    int hidden = 0;
+    Time::SetTimeScale(0);  // real time: a paused game still animates the hint
+    hint->SetActive(false, true, [&] { ++hidden; });
+    EXPECT_EQ(hidden, 0);
+    world.Advance(0.3f);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(go->ActiveSelf());
+    Time::SetTimeScale(1);
 }
 
 }  // namespace

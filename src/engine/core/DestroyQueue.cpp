@@ -30,16 +30,24 @@ void DestroyQueue::Flush() {
     auto& q = Queue();
     if (q.empty()) return;
     double now = Time::Elapsed();
-    std::vector<Pending> due;
-    std::vector<Pending> later;
-    for (auto& p : q) (p.due <= now ? due : later).push_back(p);
-    q = std::move(later);
+    // The list of due requests keeps its storage between frames (a flush started from a hook
+    // meanwhile just gets a fresh one), so frames that destroy things allocate nothing here.
+    static std::vector<Pending> spare;
+    std::vector<Pending> due = std::move(spare);
+    due.clear();
+    std::erase_if(q, [&](const Pending& p) {
+        if (p.due > now) return false;
+        due.push_back(p);
+        return true;
+    });
     for (auto& p : due) {
         // Destroying a parent frees its children: skip requests whose object is already gone.
         if (!p.stamp.Alive()) continue;
         p.object->MarkDestroyRequested();
         p.object->DestroyNow();
     }
+    due.clear();
+    if (due.capacity() > spare.capacity()) spare = std::move(due);
 }
 
 std::size_t DestroyQueue::PendingCount() { return Queue().size(); }

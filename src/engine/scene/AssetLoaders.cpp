@@ -63,7 +63,7 @@ std::unique_ptr<Object> LoadAsset(const std::string& fullPath, const std::string
     } catch (const FormatException&) {
         throw;
     } catch (const std::exception& e) {
-        throw FormatException(file + ": " + e.what());
+        Fail(file, "$", e.what());
     }
     made.release();
     return std::unique_ptr<Object>(asset);

@@ -28,7 +28,7 @@ enum class References {
 /// Resources::ResolveReference, null clears a reference, anything else is an error.
 Json::ReadOptions Options(const std::string& fileName, References references = References::Prefixed);
 
-/// The whole file as text; FormatException "FILE: the file cannot be read" when it cannot.
+/// The whole file as text; FormatException "FILE: $: the file cannot be read" when it cannot.
 std::string ReadText(const std::string& fullPath);
 /// The file's name as messages show it ("assets/resources/AudioMixer.mixer.json").
 std::string DisplayName(const std::string& fullPath);

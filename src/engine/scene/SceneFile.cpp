@@ -391,10 +391,10 @@ std::string SceneFile::DisplayName(const std::string& path) {
 
 std::string SceneFile::ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw FormatException(DisplayName(path) + ": the file cannot be read");
+    if (!in) Json::ThrowReadError(DisplayName(path), "$", "the file cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw FormatException(DisplayName(path) + ": the file cannot be read");
+    if (in.bad()) Json::ThrowReadError(DisplayName(path), "$", "the file cannot be read");
     return text.str();
 }
 

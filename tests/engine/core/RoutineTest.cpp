@@ -135,11 +135,13 @@ TEST(Routine, HandlesOfEndedRoutinesNeverReachTheRoutinesThatReuseTheirPlace) {
         co_await NextFrame{};
         log.push_back("inner again");
     };
-    outer = r->StartRoutine([&]() -> Routine {
+    // Named, so the closure the coroutine reads its captures from outlives the coroutine.
+    auto outerBody = [&]() -> Routine {
         co_await NextFrame{};
         co_await inner();
         log.push_back("outer after inner");
-    }());
+    };
+    outer = r->StartRoutine(outerBody());
     world.Step(3);
     EXPECT_EQ(log, (std::vector<std::string>{"inner", "inner again"}));
     EXPECT_FALSE(RoutineScheduler::IsRunning(outer));

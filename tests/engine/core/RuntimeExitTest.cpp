@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +38,13 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // Saves on quit, reports its destruction, and raises a signal in its Nth Update when asked.
+// (What it reports goes to the test's own variables: the quit destroys it.)
 struct Player : Behaviour {
-    int updates = 0, raiseAt = 0;
+    int* updates = nullptr;
+    int raiseAt = 0;
     bool* quitSeen = nullptr;
     void Update() override {
-        if (++updates == raiseAt) raise(SIGTERM);
+        if (updates && ++*updates == raiseAt) raise(SIGTERM);
     }
     void OnApplicationQuit() override {
         KeyValueStore::Current().SetString("saved", "on quit");
@@ -70,13 +73,15 @@ Player* AddPlayer() {
 TEST(RuntimeExit, ASignalEndsTheRunAfterItsFrameWithTheWholeQuitSequence) {
     auto dir = FreshDir("glowshot-exit-signal");
     bool quitSeen = false;
+    int updates = 0;
     {
         Testing::HeadlessWorld world(FileStoreOptions(dir));
         Player* player = AddPlayer();
+        player->updates = &updates;
         player->raiseAt = 5;
         player->quitSeen = &quitSeen;
         EXPECT_EQ(world.GetRuntime().Run(), 0);
-        EXPECT_EQ(player->updates, 5) << "the frame that got the signal is the last one";
+        EXPECT_EQ(updates, 5) << "the frame that got the signal is the last one";
         EXPECT_TRUE(world.GetRuntime().HasQuit());
         EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quitting on SIGTERM."));
         EXPECT_EQ(Runtime::Current(), nullptr);
@@ -176,4 +181,16 @@ TEST(RuntimeExit, StatsLeaveTheWarmUpOutAndNameEveryFigure) {
                              "allocations per frame not counted"})
         EXPECT_NE(printed.find(part), std::string::npos) << part << "\n" << printed;
     std::filesystem::remove_all(dir);
+}
+
+TEST(QuietStderr, DeviceProbesPrintNothingAndStandardErrorComesBackAfter) {
+    testing::internal::CaptureStderr();
+    std::fputs("before ", stderr);
+    {
+        QuietStderr quiet;
+        std::fputs("ALSA lib pcm.c: Unknown PCM default\n", stderr);
+        [[maybe_unused]] auto n = write(2, "raw noise\n", 10);  // libraries write the descriptor directly too
+    }
+    std::fputs("after", stderr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "before after");
 }

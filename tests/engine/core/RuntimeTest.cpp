@@ -11,12 +11,36 @@
 using namespace Engine;
 
 namespace {
+/// Watches the quit sequence from a module's side, in the tests that switch it on.
+bool g_watchQuit = false;
+std::vector<std::string> g_quitSteps;
+class QuitWatcher final : public EngineModule {
+public:
+    std::string_view Name() const override { return "QuitWatcher"; }
+    void BeforeQuit() override { Note("BeforeQuit"); }
+    void TearDownWorld() override { Note("TearDownWorld"); }
+    void Shutdown() override {
+        Note("Shutdown");
+        if (g_watchQuit) KeyValueStore::Current().SetString("saved-in-shutdown", "yes");
+    }
+    void Close() override { Note("Close"); }
+
+private:
+    static void Note(const std::string& step) {
+        if (!g_watchQuit) return;
+        auto* scene = SceneManager::GetSceneByName("TestScene");
+        g_quitSteps.push_back(step + (scene && scene->RootCount() > 0 ? " with the world" : ""));
+    }
+};
+
 class FixedCounter : public Behaviour {
 public:
     int fixed = 0;
     void FixedUpdate() override { ++fixed; }
 };
 }  // namespace
+
+ENGINE_MODULE(QuitWatcher)
 
 TEST(Runtime, FixedStepsFollowScaledTimeAndAreCappedPerFrame) {
     Testing::HeadlessWorld world;
@@ -81,6 +105,29 @@ TEST(Runtime, StoreValuesSurviveARestartAndQuitSavesBeforeClosing) {
         Testing::HeadlessWorld world(options);
         EXPECT_EQ(KeyValueStore::Current().GetString("progress"), "{\"level\":3}");
         EXPECT_EQ(KeyValueStore::Current().GetString("saved-on-quit"), "yes");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Runtime, ModulesSeeTheQuitInOrderAndTheStoreClosesLast) {
+    auto dir = std::filesystem::temp_directory_path() / "glowshot-quit-order";
+    std::filesystem::remove_all(dir);
+    auto options = Testing::HeadlessWorld::DefaultOptions();
+    options.dataDir = dir.string();
+    options.memoryStore = false;
+    g_quitSteps.clear();
+    {
+        Testing::HeadlessWorld world(options);
+        GameObject::Create("Thing");
+        world.Step();
+        g_watchQuit = true;
+    }
+    g_watchQuit = false;
+    // The scenes are gone after BeforeQuit; a module's Shutdown still finds the store open.
+    EXPECT_EQ(g_quitSteps, (std::vector<std::string>{"BeforeQuit with the world", "TearDownWorld", "Shutdown", "Close"}));
+    {
+        Testing::HeadlessWorld world(options);
+        EXPECT_EQ(KeyValueStore::Current().GetString("saved-in-shutdown"), "yes");
     }
     std::filesystem::remove_all(dir);
 }

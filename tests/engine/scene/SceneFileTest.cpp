@@ -140,6 +140,9 @@ TEST_F(SceneFileTest, BadInputFailsWithOneMessageNamingFileAndPath) {
     };
     const Case cases[] = {
         {"not JSON", R"({"objects": [)", "T.scene.json: $.objects[0]: not valid JSON: ", true},
+        {"number overflow", R"({"objects": [{"name": "A", "transform": {"_localPosition": [0, 1e999, 0]}}]})",
+         "T.scene.json: $.objects[0].transform._localPosition[1]: not valid JSON: a number out of range", true},
+        {"NUL byte", std::string(R"({"objects": []})") + '\0' + "{}", "T.scene.json: $: not valid JSON: a NUL character at byte 15"},
         {"top level", R"([])", "T.scene.json: $: expected an object with 'objects', found an array"},
         {"unknown component type", R"({"objects": [{"name": "A"}, {"components": [{"type": "Rigidbdy"}]}]})",
          "T.scene.json: $.objects[1].components[0].type: unknown component type 'Rigidbdy'"},
