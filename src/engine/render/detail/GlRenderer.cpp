@@ -142,6 +142,8 @@ void GlRenderer::Release() {
     if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
     if (_skyProgram) glDeleteProgram(_skyProgram);
     if (_casterProgram) glDeleteProgram(_casterProgram);
+    if (_casterInstancedProgram) glDeleteProgram(_casterInstancedProgram);
+    _casterInstancedProgram = 0;
     if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
     if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
     if (_noShadowTexture) glDeleteTextures(1, &_noShadowTexture);
@@ -768,6 +770,8 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
             if (_casterProgram) {
                 _casterModel = glGetUniformLocation(_casterProgram, "u_Model");
                 _casterViewProj = glGetUniformLocation(_casterProgram, "u_LightViewProj");
+                _casterInstancedProgram = LinkProgram(GlShadowCasterSource(false, true), GlShadowCasterSource(true), "ShadowCasterInstanced");
+                if (_casterInstancedProgram) _casterInstancedViewProj = glGetUniformLocation(_casterInstancedProgram, "u_LightViewProj");
             }
         }
     }
@@ -819,32 +823,75 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
         glUseProgram(_casterProgram);
         _currentProgram = _casterProgram;
         glUniformMatrix4fv(_casterViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        if (_casterInstancedProgram) {
+            glUseProgram(_casterInstancedProgram);
+            _currentProgram = _casterInstancedProgram;
+            glUniformMatrix4fv(_casterInstancedViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        }
+        // Casters sharing a mesh go in one instanced call.
+        _casters.clear();
         for (Renderer* r : Renderer::Active()) {
             GameObject* go = r->GetGameObject();
             if (!go || !RenderPipeline::InCullingMask(*camera, go->Layer())) continue;
             if (!r->CastShadows() || dynamic_cast<ParticleSystemRenderer*>(r)) continue;
             const Mesh* mesh = r->DrawMesh();
             if (!mesh || mesh->VertexCount() == 0 || !volume.Intersects(r->GetBounds())) continue;
-            bool uniformSet = false;
             for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
                 const Material* material = r->DrawMaterial(sub);
                 const Shader* shader = material ? material->GetShader() : nullptr;
                 if (!shader || !CastsShadows(shader->Program()) || !shader->ZWrite() ||
                     material->RenderQueueValue() >= RenderQueue::TransparentThreshold)
                     continue;
-                if (!BindMesh(*mesh)) break;
-                const auto& ranges = mesh->gpu.ranges;
-                if (static_cast<std::size_t>(sub) >= ranges.size() || ranges[sub].second == 0) continue;
-                if (!uniformSet) {
-                    const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
-                    glUniformMatrix4fv(_casterModel, 1, GL_FALSE, &model[0][0]);
-                    uniformSet = true;
-                }
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ranges[sub].second), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(ranges[sub].first) * sizeof(std::uint32_t)));
-                ++stats.drawCalls;
-                ++stats.shadowCasters;
+                _casters.push_back({mesh, sub, r->GetTransform()->LocalToWorldMatrix()});
             }
+        }
+        std::sort(_casters.begin(), _casters.end(), [](const Caster& a, const Caster& b) {
+            return a.mesh != b.mesh ? a.mesh < b.mesh : a.submesh < b.submesh;
+        });
+        for (std::size_t i = 0; i < _casters.size();) {
+            std::size_t n = 1;
+            while (i + n < _casters.size() && _casters[i + n].mesh == _casters[i].mesh && _casters[i + n].submesh == _casters[i].submesh) ++n;
+            const Caster& c = _casters[i];
+            const std::size_t first = i;
+            i += n;
+            if (!BindMesh(*c.mesh)) continue;
+            const auto& ranges = c.mesh->gpu.ranges;
+            if (static_cast<std::size_t>(c.submesh) >= ranges.size() || ranges[c.submesh].second == 0) continue;
+            const auto count = static_cast<GLsizei>(ranges[c.submesh].second);
+            const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(ranges[c.submesh].first) * sizeof(std::uint32_t));
+            if (n == 1 || !_casterInstancedProgram) {
+                if (_currentProgram != _casterProgram) {
+                    glUseProgram(_casterProgram);
+                    _currentProgram = _casterProgram;
+                }
+                for (std::size_t k = first; k < first + n; ++k) {
+                    glUniformMatrix4fv(_casterModel, 1, GL_FALSE, &_casters[k].model[0][0]);
+                    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
+                    ++stats.drawCalls;
+                }
+            } else {
+                if (_currentProgram != _casterInstancedProgram) {
+                    glUseProgram(_casterInstancedProgram);
+                    _currentProgram = _casterInstancedProgram;
+                }
+                _instanceData.clear();
+                for (std::size_t k = first; k < first + n; ++k) {
+                    const float* m = &_casters[k].model[0][0];
+                    _instanceData.insert(_instanceData.end(), m, m + 16);
+                }
+                if (!_instanceBuffer) glGenBuffers(1, &_instanceBuffer);
+                glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)), _instanceData.data(), GL_STREAM_DRAW);
+                for (GLuint loc = 4; loc < 8; ++loc) {
+                    glEnableVertexAttribArray(loc);
+                    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
+                    glVertexAttribDivisor(loc, 1);
+                }
+                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset, static_cast<GLsizei>(n));
+                for (GLuint loc = 4; loc < 8; ++loc) glDisableVertexAttribArray(loc);
+                ++stats.drawCalls;
+            }
+            stats.shadowCasters += static_cast<int>(n);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -124,6 +124,14 @@ private:
     int _shadowSize = 0;
     unsigned _casterProgram = 0;
     int _casterModel = -1, _casterViewProj = -1;
+    unsigned _casterInstancedProgram = 0;
+    int _casterInstancedViewProj = -1;
+    struct Caster {
+        const Mesh* mesh;
+        int submesh;
+        Matrix4x4 model;
+    };
+    std::vector<Caster> _casters;
     bool _casterTried = false;
     Matrix4x4 _shadowMatrix{1.0f};
     Vector4 _shadowParams{0, 0, 0, 0};

@@ -233,11 +233,20 @@ void main() {
 }
 )GLSL";
 
-const char* ShadowCasterVertex = R"GLSL(#version 300 es
+const char* ShadowCasterVertex = R"GLSL(
 layout(location = 0) in vec3 a_Position;
+#ifdef INSTANCED
+layout(location = 4) in vec4 a_Model0;
+layout(location = 5) in vec4 a_Model1;
+layout(location = 6) in vec4 a_Model2;
+layout(location = 7) in vec4 a_Model3;
+#define MODEL mat4(a_Model0, a_Model1, a_Model2, a_Model3)
+#else
 uniform mat4 u_Model;
+#define MODEL u_Model
+#endif
 uniform mat4 u_LightViewProj;
-void main() { gl_Position = u_LightViewProj * (u_Model * vec4(a_Position, 1.0)); }
+void main() { gl_Position = u_LightViewProj * (MODEL * vec4(a_Position, 1.0)); }
 )GLSL";
 
 const char* ShadowCasterFragment = R"GLSL(#version 300 es
@@ -286,7 +295,10 @@ void main() { o_Color = vec4(v_Color, 1.0); }
 
 }  // namespace
 
-std::string GlShadowCasterSource(bool fragment) { return fragment ? ShadowCasterFragment : ShadowCasterVertex; }
+std::string GlShadowCasterSource(bool fragment, bool instanced) {
+    if (fragment) return ShadowCasterFragment;
+    return std::string("#version 300 es\n") + (instanced ? "#define INSTANCED 1\n" : "") + ShadowCasterVertex;
+}
 std::string GlSkySource(bool fragment) { return fragment ? SkyFragment : SkyVertex; }
 
 std::string GlShaderSource(ShaderProgram program, bool fragment, bool instanced) {

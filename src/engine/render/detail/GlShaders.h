@@ -10,7 +10,7 @@ namespace Engine::detail {
 /// matrices from per-instance attributes 4-10 instead of uniforms.
 std::string GlShaderSource(ShaderProgram program, bool fragment, bool instanced = false);
 /// The depth-only program that draws shadow casters into the shadow map.
-std::string GlShadowCasterSource(bool fragment);
+std::string GlShadowCasterSource(bool fragment, bool instanced = false);
 /// The sky gradient, drawn as a screen-covering grid at the far plane (12 x 48 cells).
 std::string GlSkySource(bool fragment);
 
