@@ -1,5 +1,4 @@
 #include "engine/ui/Canvas.h"
-#include "engine/ui/ListSnapshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/ListSnapshot.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

@@ -1,5 +1,4 @@
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ListSnapshot.h"
 
 #include <algorithm>
 
@@ -9,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/ListSnapshot.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 

@@ -1,5 +1,4 @@
 #include "engine/ui/LayoutRebuilder.h"
-#include "engine/ui/ListSnapshot.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "engine/ui/InterfaceCast.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/ListSnapshot.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

@@ -1,6 +1,9 @@
 #pragma once
 // GlRenderer: draws the pipeline's items with OpenGL ES 3.0 into the current context. It owns the
-// GPU copies of meshes and textures and frees them when the context goes away.
+// GPU copies of meshes and textures and frees them when the context goes away. Per frame: the
+// sun's shadow map, then each camera's items (opaque renderers sharing a mesh and material in one
+// instanced call, the sky gradient behind them, the rest in order), sending only the values,
+// textures and scissor boxes that changed since the last draw.
 #include <array>
 #include <cstdint>
 #include <memory>
