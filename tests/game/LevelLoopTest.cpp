@@ -415,6 +415,8 @@ TEST(LevelLoop, TheStandInFirstLocationIsWonByFlyingStraightThroughItsTwoTargets
     ASSERT_TRUE(world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() != nullptr; }, 200));
     EXPECT_EQ(Loop::LocationName(), "Level_Strike1");
     ASSERT_NE(Loop::Session()->Projectile(), nullptr);
+    EXPECT_TRUE(Loop::Session()->CurrentCameraLimits()._limitDirection);  // the meadow's 60 degrees
+    EXPECT_EQ(Loop::Session()->CurrentCameraLimits()._limitAngle, 60.0f);
     NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>()->Play();
     ASSERT_TRUE(world.StepUntil([] { return Loop::Session()->Completed(); }, 1200));
     EXPECT_TRUE(world.Log().Contains(LogKind::Log, "Quest target hit: 'r1' (1 of 2)."));
