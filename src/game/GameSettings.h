@@ -160,6 +160,8 @@ public:
     /// stars, except every fourth step (3, 7, 11 ...), which is paid by watching an ad.
     class BoostContainer {
     public:
+        // Declared, so that clang sees the type as default-constructible inside GameSettings.
+        BoostContainer() {}
         void Fields(Engine::FieldVisitor& v);
         /// The entry's value below the end of the table; beyond it, the last value plus
         /// `_valueIncrement` per step past the end. A negative step reads as step 0.
@@ -183,6 +185,7 @@ public:
     /// The result screen's rewards and the unlock steps.
     class GameEconomySettings {
     public:
+        GameEconomySettings() {}
         void Fields(Engine::FieldVisitor& v);
         int ResultMoney() const { return _resultMoney; }
         int ResultXFactor() const { return _resultXFactor; }
