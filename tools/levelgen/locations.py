@@ -1,0 +1,509 @@
+"""The thirteen locations, one function each, in the notation of the level brief: metres, y up,
+yaw in degrees (0 faces +z), positions are centres unless a function says "base" (the point on the
+ground an object stands on). Read by levelgen.py; each function gets the Location builder class."""
+
+
+def strike1(L):
+    l = L('Level_Strike1', 'Training Meadow', (-15, 15), (-8, 60),
+          {'ground': '#8CC56B', 'sky': ('#7FB8F0', '#E8F3FF'), 'shirts': ['#E8C872', '#A4744A', '#F4F1EA'], 'tree': '#4E8F4A'},
+          1.5, '#4E8F4A', limit=60, stand_in=True)
+    l.spawn('start')
+    l.ring('r1', (0, 2.5, 15))
+    l.ring('r2', (-6, 3.5, 27))
+    l.ring('r3', (6, 5, 38))
+    l.breakable('dummy', (0, 0.9, 50), (0.8, 1.8, 0.8), [
+        ('Straw', 'Capsule', (0, 0, 0), (0.8, 0.9, 0.8), '#E8C872'),
+        ('Band', 'Cylinder', (0, 0.2, 0), (0.84, 0.06, 0.84), l.accent('dummy')),
+        ('Post', 'Cylinder', (0, 1.0, 0), (0.15, 0.25, 0.15), '#A4744A')], stars=2, shards=6)
+    l.breakable('bullseye', (8, 1.5, 50), (2, 2, 0.3), [
+        ('Disc', 'Cylinder', (0, 0, 0), (2, 0.15, 2), '#F4F1EA', (90, 0, 0)),
+        ('Ring', 'Cylinder', (0, 0, -0.02), (1.4, 0.15, 1.4), l.accent('bullseye'), (90, 0, 0)),
+        ('Centre', 'Cylinder', (0, 0, -0.04), (0.6, 0.15, 0.6), '#E8403A', (90, 0, 0)),
+        ('LegL', 'Cube', (-0.6, -0.9, 0.3), (0.12, 1.6, 0.12), '#A4744A'),
+        ('LegR', 'Cube', (0.6, -0.9, 0.3), (0.12, 1.6, 0.12), '#A4744A')], stars=3)
+    for i, (x, y) in enumerate([(3, 0), (3, 1), (-3, 0), (-3, 1), (3.8, 0), (-3.8, 0)]):
+        l.prop(f'Hay Bale {i + 1}', 'box', (x if abs(x) < 3.5 else x, y, 44 if abs(x) < 3.5 else 45.2), (1.5, 1, 1), 15, '#E8C872')
+    for i, (x, z) in enumerate([(6, 20), (-6, 20), (0, 32)]):
+        l.prop(f'Cone {i + 1}', 'cyl', (x, 0, z), (0.3, 0.5), 1, '#F28A30')
+    for i, z in enumerate([8, 22, 36, 52]):
+        l.tree(f'Oak W{i}', (-11.5, 0, z), 5.5, '#5E9A55')
+        l.tree(f'Oak E{i}', (11.5, 0, z + 6), 4.5, '#6FAE5A')
+    for i, z in enumerate(range(-4, 58, 4)):
+        l.block(f'Fence Post {i}', (-13.2, 0.5, z), (0.15, 1, 0.15), '#A4744A')
+    l.block('Fence Rail', (-13.2, 0.8, 26), (0.08, 0.12, 62), '#C08A52')
+    l.block('Bench', (10, 0.45, 4), (0.5, 0.1, 1.8), '#A4744A')
+    l.star_line('A', 4, (0, 2, 6), (0, 2.4, 12))
+    l.star_line('B', 4, (-1, 2, 6), (-5, 3.2, 22))
+    l.star_line('C', 4, (-3, 4, 30), (3, 4.6, 35))
+    return l
+
+
+def strike2(L):
+    l = L('Level_Strike2', 'Sculpture Garden', (-20, 20), (-8, 56),
+          {'ground': '#D8D2C4', 'sky': ('#8DB9E8', '#F2F6FA'), 'shirts': ['#5E9A55', '#A8743F', '#8DB9E8', '#ECE8E1']},
+          5, '#ECE8E1', limit=70)
+    l.spawn('gate')
+    l.spawn('side', (-14, 1.5, 4), 30)
+    bronze, marble = '#A8743F', '#ECE8E1'
+    l.block('Thinker Plinth', (-7, 0.5, 16), (1, 1, 1), marble)
+    l.breakable('thinker', (-7, 1.7, 16), (0.8, 1.4, 0.6), [
+        ('Body', ('RoundedBox', {'size': [0.8, 1.4, 0.6], 'radius': 0.15, 'segments': 2}), (0, 0, 0), (1, 1, 1), bronze),
+        ('Head', 'Sphere', (0, 1.0, 0.05), (0.7, 0.7, 0.7), bronze),
+        ('Sash', 'Cube', (0, 0.2, 0), (0.82, 0.15, 0.62), l.accent('thinker'))], stars=3, shards=6)
+    l.column('Bust Column', (7, 0, 26), 0.6, 1.6, marble)
+    l.breakable('bust', (7, 2.1, 26), (1, 1, 1), [
+        ('Head', 'Sphere', (0, 0, 0), (1, 1, 1), bronze),
+        ('Band', 'Cylinder', (0, -0.35, 0), (0.7, 0.06, 0.7), l.accent('bust'))], stars=3)
+    l.breakable('obelisk', (0, 3, 48), (1.2, 6, 1.2), [
+        ('Shaft', 'Cube', (0, -0.3, 0), (1.2, 5.4, 1.2), marble),
+        ('Tip', ('Cone', {'radius': 0.85, 'topRadius': 0, 'height': 0.6, 'segments': 4}), (0, 2.7, 0), (1, 1, 1), l.accent('obelisk'))], stars=5, shards=8)
+    l.person('guard', (0, 0, 36), 180, look={'trousers': '#2B2D42'})
+    l.person('painter', (-10, 0, 34), 180, attachment=('painter easel', (-10, 1.2, 33.3), (1, 1.4, 0.1), '#F4F1EA'))
+    for i, (x, z) in enumerate([(3, 44), (-3, 44), (3, 52), (-3, 52)]):
+        l.prop(f'Urn {i + 1}', 'cyl', (x, 0, z), (0.5, 0.8), 5, '#B5654A')
+    for i, z in enumerate([6, 20, 34, 46]):
+        l.block(f'Box Hedge W{i}', (-16, 0.5, z), (2, 1, 4), '#5E9A55')
+        l.block(f'Box Hedge E{i}', (16, 0.5, z + 4), (2, 1, 4), '#5E9A55')
+    l.block('Path', (0, 0.01, 24), (4, 0.02, 62), '#C9C2B6')
+    for i, z in enumerate([10, 30]):
+        l.column(f'Arch Pillar W{i}', (-19, 0, z), 0.8, 5, marble)
+    l.block('Museum Door', (0, 1.5, 54.9), (3, 3, 0.3), '#A8743F')
+    l.star_line('A', 5, (0, 2, 5), (-6, 2, 13))
+    l.star_line('B', 4, (-3, 2, 19), (5, 2, 24))
+    l.star_line('C', 4, (-12, 2, 8), (-10, 1.6, 28))
+    return l
+
+
+def strike3(L):
+    l = L('Level_Strike3', 'Harbour Pier', (-20, 20), (-8, 72),
+          {'ground': '#B58A5C', 'sky': ('#6FB3F2', '#DFF1FF'), 'shirts': ['#E8403A', '#F2C230', '#3FA7C9', '#F4F1EA']},
+          3, '#9A9A94', limit=60, ground=False)
+    planks = '#B58A5C'
+    l.block('Deck', (0, -0.5, 24), (8, 1, 64), planks)
+    l.block('Platform', (0, -0.5, 64), (16, 1, 16), planks)
+    l.block('Seabed', (0, -4.5, 32), (40, 1, 80), '#C9B48A')
+    l.visual('Sea', 'Cube', (0, -1.4, 32), (38, 0.2, 78), '#3FA7C9')
+    l.water('Sea Water', (0, -2.5, 32), (40, 3, 80))
+    for i, z in enumerate(range(-6, 56, 6)):
+        l.column(f'Pile W{i}', (-4.2, -4, z), 0.4, 4.4, '#7A5236')
+        l.column(f'Pile E{i}', (4.2, -4, z), 0.4, 4.4, '#7A5236')
+    l.spawn('pier')
+    l.person('fisher1', (-3.5, 0, 14), -90, look={'trousers': '#2F4858'})
+    l.person('fisher2', (3.5, 0, 34), 90, look={'trousers': '#2F4858'})
+    l.breakable('crates', (0, 1, 26), (2, 2, 2), [
+        ('Crate', 'Cube', (0, 0, 0), (2, 2, 2), '#C08A52'),
+        ('Band', 'Cube', (0, 0, 0), (2.04, 0.25, 2.04), l.accent('crates'))], stars=2, shards=8)
+    l.column('Lighthouse', (0, 0, 64), 3, 8.4, '#F4F1EA')
+    l.column('Lighthouse Stripe', (0, 3, 64), 3.05, 1.5, '#E8403A')
+    l.breakable('lamp', (0, 9.6, 64), (2.4, 2.4, 2.4), [
+        ('Glass', 'Sphere', (0, 0, 0), (2.4, 2.4, 2.4), '#FFE7A8'),
+        ('Cap', 'Cylinder', (0, 1.1, 0), (1.2, 0.15, 1.2), l.accent('lamp'))], stars=5, shards=6)
+    for i, (x, z) in enumerate([(3.3, 6), (-3.3, 6), (3.3, 22), (-3.3, 22), (3.3, 44), (-3.3, 44)]):
+        l.prop(f'Barrel {i + 1}', 'cyl', (x, 0, z), (0.6, 0.9), 10, '#7A5236' if i % 2 else '#3FA7C9')
+    for i, z in enumerate([2, 18, 30, 50]):
+        l.visual(f'Buoy {i}', 'Sphere', (-9 if i % 2 else 9, -1.2, z + 4), (0.8, 0.8, 0.8), '#E8403A')
+    l.block('Boat Hull', (-10, -1.0, 40), (3, 1.2, 7), '#F4F1EA')
+    l.block('Boat Cabin', (-10, 0.1, 41), (2, 1.2, 2.5), '#3D8BFF')
+    l.block('Rope Coil', (2.8, 0.1, 12), (0.6, 0.2, 0.6), '#D9C79A')
+    l.star_line('A', 4, (-1, 1.5, 4), (-3, 1.3, 11))
+    l.star_line('B', 4, (0, 4, 48), (0, 8.5, 60))
+    return l
+
+
+def town(L):
+    l = L('Gameplay', 'Town Square', (-25, 25), (-10, 60),
+          {'ground': '#C9C2B6', 'sky': ('#79B5F0', '#EAF4FF'), 'shirts': ['#F2B5A0', '#A8D5C2', '#F5D98F', '#7D6B91']},
+          6, '#F2B5A0')
+    l.spawn('south')
+    l.block('Fountain Basin', (-6, 0.4, 12), (8, 0.8, 8), '#ECE8E1')
+    l.visual('Fountain Water', 'Cube', (-6, 0.72, 12), (7, 0.1, 7), '#5BC6D9')
+    l.water('Fountain Water Volume', (-6, 0.5, 12), (7, 0.6, 7))
+    l.column('Fountain Spout', (-6, 0.8, 12), 0.6, 1.6, '#ECE8E1')
+    l.person(None, (-7.5, 0, 12), 90, look={'shirt': '#FFD98A'})
+    l.person(None, (-4.5, 0, 12), -90, look={'shirt': '#A8D5C2'})
+    l.person('waiter', (10, 0, 16), -90, look={'trousers': '#2B2D42'},
+             attachment=('waiter tray', (9.8, 1.3, 15.6), (0.6, 0.05, 0.4), '#D9DDE3'))
+    l.person('diner1', (11, 0, 21), 90)
+    l.person('diner2', (13, 0, 21), -90)
+    l.prop('Cafe Table', 'cyl', (12, 0, 21), (1, 0.8), 20, '#F4F1EA')
+    for i, (x, z) in enumerate([(11, 19.6), (13, 19.6), (11, 22.4), (13, 22.4), (14.4, 20.2), (14.4, 21.8), (9.6, 20.2), (9.6, 22.4)]):
+        l.prop(f'Chair {i + 1}', 'box', (x, 0, z), (0.5, 0.9, 0.5), 6, '#A8743F')
+    l.block('Mayor Plinth', (-12, 0.75, 32), (2, 1.5, 2), '#ECE8E1')
+    l.breakable('mayor', (-12, 2.6, 32), (0.8, 2.2, 0.6), [
+        ('Body', ('RoundedBox', {'size': [0.8, 1.5, 0.5], 'radius': 0.15, 'segments': 2}), (0, -0.25, 0), (1, 1, 1), '#A8743F'),
+        ('Head', 'Sphere', (0, 0.8, 0), (0.5, 0.5, 0.5), '#A8743F'),
+        ('Sash', 'Cube', (0, 0.0, 0), (0.82, 0.18, 0.52), l.accent('mayor'))], stars=4, shards=8)
+    l.breakable('propane', (-14, 0.6, 44), (0.6, 1.2, 0.6), [
+        ('Tank', 'Capsule', (0, 0, 0), (0.6, 0.6, 0.6), '#F4F1EA'),
+        ('Band', 'Cylinder', (0, 0.1, 0), (0.62, 0.08, 0.62), l.accent('propane'))], stars=2, radius=6, deco=True)
+    l.prop('Hot-Dog Cart', 'box', (-16.5, 0, 44), (2, 1.2, 1), 40, '#E8403A')
+    l.person(None, (-16, 0, 46), 180, look={'shirt': '#F4F1EA'})
+    for i, (x, z) in enumerate([(20, 10), (-20, 20), (20, 34), (-20, 50)]):
+        l.prop(f'Bin {i + 1}', 'cyl', (x, 0, z), (0.6, 1), 8, '#5E9A55')
+    shops = ['#F2B5A0', '#A8D5C2', '#F5D98F']
+    for i, z in enumerate(range(-4, 58, 10)):
+        for side, x in (('W', -23.2), ('E', 23.2)):
+            c = shops[(i + (side == 'E')) % 3]
+            l.block(f'Shop {side}{i}', (x, 3, z + 5), (2.5, 6, 9.4), c)
+            l.block(f'Awning {side}{i}', (x + (1.7 if side == 'W' else -1.7), 2.6, z + 5), (1.2, 0.12, 7), '#E8403A' if i % 2 else '#F4F1EA')
+            l.block(f'Door {side}{i}', (x + (1.27 if side == 'W' else -1.27), 1.1, z + 5), (0.05, 2.2, 1.2), '#6B4A3A')
+    for i, z in enumerate([6, 26, 46]):
+        l.lamp_post(f'Lamp {i}', (17, 0, z))
+        l.lamp_post(f'Lamp W{i}', (-17, 0, z + 8))
+    l.block('Crossing', (0, 0.01, 2), (6, 0.02, 2), '#F4F1EA')
+    l.star_line('A', 5, (1, 1.4, 5), (8, 1.3, 13))
+    l.star_line('B', 5, (0, 1, 4), (8, 1, 19))
+    return l
+
+
+def forest(L):
+    l = L('Forest', 'Lakeside Camp', (-30, 30), (-10, 70),
+          {'ground': '#6FA85A', 'sky': ('#F6C28B', '#FCE9D2'), 'shirts': ['#8A5A3B', '#E8403A', '#F2C230', '#3D4A6B'], 'tree': '#2F6B45'},
+          6, '#2F6B45')
+    l.spawn('trail')
+    l.spawn('shore', (18, 1.5, 8), 0)
+    l.trail('Ground', 'Aircraft')
+    for i, z in enumerate([5, 25, 45, 65]):
+        l.pine(f'Pine W{i}', (-26, 0, z))
+        l.pine(f'Pine E{i}', (26, 0, 50 if z == 45 else z))
+    for i, (x, z) in enumerate([(-22, 12), (-24, 40), (24, 60), (22, 15), (-27, 55), (27, 30), (8, 64), (-6, 66)]):
+        l.pine(f'Pine {i}', (x, 0, z), 6 + (i % 3), 0.6)
+    l.block('Cabin', (-20, 2, 58), (8, 4, 6), '#8A5A3B')
+    l.block('Cabin Roof', (-20, 4.6, 58), (8.6, 1.2, 6.6), '#6B3F2A')
+    l.block('Cabin Door', (-20, 1.1, 54.95), (1.2, 2.2, 0.1), '#4A3222')
+    l.person('lumberjack', (-12, 0, 22), 45, look={'trousers': '#3D4A6B'})
+    for i in range(4):
+        l.prop(f'Log {i + 1}', 'cyl', (-10.5 + i * 0.5, 0, 20.5 - i * 0.6), (0.4, 2), 20, '#8A5A3B', rot=(0, 0, 90))
+    l.breakable('outhouse', (-18, 1.2, 32), (1.4, 2.4, 1.4), [
+        ('Box', 'Cube', (0, 0, 0), (1.4, 2.4, 1.4), '#A4744A'),
+        ('Roof', 'Cube', (0, 1.25, 0), (1.6, 0.15, 1.6), l.accent('outhouse')),
+        ('Moon', 'Sphere', (0.0, 0.7, -0.71), (0.25, 0.25, 0.05), '#F2C230')], stars=3, shards=6)
+    l.block('Stone Ring', (-8, 0.2, 40), (3, 0.4, 3), '#8E8E86', shape='Cylinder')
+    for i, r in enumerate([0, 60, 120]):
+        l.visual(f'Campfire Log {i}', 'Cylinder', (-8, 0.5, 40), (0.25, 0.5, 0.25), '#6B3F2A', rot=(60, r, 0))
+    l.visual('Campfire Glow', 'Sphere', (-8, 0.6, 40), (0.7, 0.9, 0.7), l.accent('campfire'))
+    l.trigger('campfire', (-8, 1.25, 40), (3, 2.5, 3), 'Pyro', 'FxFire', 6, cam=(-8, 5, 32))
+    l.person(None, (-10.5, 0, 40), 90)
+    l.person(None, (-5.5, 0, 40), -90)
+    l.visual('Lake Water', 'Cube', (18, 0.55, 38), (20, 0.1, 16), '#4FA3C8')
+    for i, (x, z, w, d) in enumerate([(18, 29.5, 21, 1), (18, 46.5, 21, 1), (7.5, 38, 1, 16), (28.5, 38, 1, 16)]):
+        l.block(f'Lake Rocks {i}', (x, 0.25, z), (w, 0.5, d), '#8E8E86')
+    l.trigger('lake', (18, 1, 38), (20, 2, 16), 'Electric', 'FxElectricityInWater', 10, cam=(18, 6, 26))
+    l.water('Lake Water Volume', (18, 0.55, 38), (20, 1.1, 16))
+    for x, z in [(13, 35), (18, 40), (23, 36)]:
+        l.visual(f'Swimmer {x}', 'Sphere', (x, 0.65, z), (0.34, 0.34, 0.34), '#E0AC83')
+    l.ring('r1', (14, 2, 22))
+    l.prop('Canoe', 'box', (9, 0, 28), (0.8, 0.4, 4), 30, '#E8403A')
+    l.block('Jetty', (18, 0.1, 28), (2, 0.2, 3), '#A4744A')
+    return l
+
+
+def demolition(L):
+    l = L('Demolition', 'Demolition Yard', (-30, 30), (-10, 70),
+          {'ground': '#C7A57A', 'sky': ('#9CC3E6', '#F1E6D3'), 'shirts': ['#F2C230', '#F28A30', '#A9A9A4']},
+          3, '#A9A9A4', limit=80)
+    l.spawn('gate')
+    l.trail('Ground', 'Aircraft')
+    l.block('Crane Tower', (-20, 5.5, 30), (1.5, 11, 1.5), '#F2C230')
+    l.block('Crane Jib', (-14, 11.2, 30), (14, 0.6, 0.8), '#F2C230')
+    l.visual('Crane Cable', 'Cube', (-10, 9.3, 30), (0.05, 3.2, 0.05), '#2B2D42')
+    l.add({'prefab': 'Props/Block', 'name': 'Wrecking Ball', 'transform': {'_localPosition': [-10, 7, 30], '_localScale': [1.5, 1.5, 1.5]},
+           'overrides': [{'type': 'MeshRenderer', 'fields': {'_materials': [l.mat('#2B2D42')]}},
+                         {'type': 'MeshFilter', 'fields': {'_primitive': 'Sphere'}}]}, 'Scenery')
+    l.breakable('wall', (0, 2, 22), (8, 4, 1), [
+        ('Bricks', 'Cube', (0, 0, 0), (8, 4, 1), '#B5654A'),
+        ('Mark', 'Cube', (0, 0.5, -0.52), (2, 2, 0.04), l.accent('wall'))], stars=3, shards=12)
+    l.breakable('toilet', (12, 1.15, 30), (1.3, 2.3, 1.3), [
+        ('Cabin', ('RoundedBox', {'size': [1.3, 2.3, 1.3], 'radius': 0.12, 'segments': 2}), (0, 0, 0), (1, 1, 1), '#3D8BFF'),
+        ('Roof', 'Cube', (0, 1.2, 0), (1.35, 0.12, 1.35), l.accent('toilet'))], stars=2, shards=6)
+    l.person('foreman', (-4, 0, 40), 180, look={'hair': '#F2C230'})
+    l.breakable('drums', (-10, 0.6, 46), (2, 1.2, 1.2), [
+        ('Drum1', 'Cylinder', (-0.5, 0, 0), (0.8, 0.6, 0.8), '#E8403A'),
+        ('Drum2', 'Cylinder', (0.45, 0, 0.1), (0.8, 0.6, 0.8), '#E8403A'),
+        ('Pallet', 'Cube', (0, -0.55, 0), (2, 0.1, 1.2), '#A4744A')], stars=3, radius=6, deco=True)
+    l.person(None, (-12, 0, 43), 90)
+    l.person(None, (-7, 0, 48), 0)
+    for i in range(6):
+        l.prop(f'Cone {i + 1}', 'cyl', (4 if i % 2 else -4, 0, 8 + i * 1.6), (0.3, 0.5), 1, '#F28A30')
+    for i in range(12):
+        l.prop(f'Cinder Block {i + 1}', 'box', (8 + (i % 3) * 0.42, (i // 6) * 0.2, 12 + ((i // 3) % 2) * 0.22), (0.4, 0.2, 0.2), 3, '#A9A9A4')
+    for i in range(2):
+        l.prop(f'Wheelbarrow {i + 1}', 'box', (-6 + i * 1.2, 0, 26), (0.6, 0.5, 1.2), 15, '#F28A30')
+    l.block('Rubble 1', (18, 0.5, 50), (4, 1, 3), '#A9A9A4', rot=(0, 20, 0))
+    l.block('Rubble 2', (-22, 0.4, 60), (5, 0.8, 4), '#A9A9A4', rot=(0, -15, 0))
+    l.block('Site Hut', (22, 1.4, 8), (5, 2.8, 3), '#F4F1EA')
+    l.block('Site Hut Stripe', (22, 2.5, 6.45), (5, 0.3, 0.1), '#F2C230')
+    l.block('Container', (-22, 1.3, 12), (2.5, 2.6, 6), '#F28A30')
+    return l
+
+
+def electric1(L):
+    l = L('Level_Electric1', 'Backyard Hot Tub', (-15, 15), (-6, 45),
+          {'ground': '#7DB765', 'sky': ('#F29E7A', '#FBD9B8'), 'shirts': ['#5BC6D9', '#F4F1EA', '#FF8FC8']},
+          2, '#C89B6D', limit=60)
+    l.spawn('porch')
+    l.spawn('lawn', (-9, 1.5, 1), 15)
+    wood = '#8E5E3C'
+    l.block('Tub Floor', (0, 0.1, 30), (4, 0.2, 4), wood)
+    for n, c, s in [('N', (0, 0.5, 31.85), (4, 1, 0.3)), ('S', (0, 0.5, 28.15), (4, 1, 0.3)),
+                    ('W', (-1.85, 0.5, 30), (0.3, 1, 3.4)), ('E', (1.85, 0.5, 30), (0.3, 1, 3.4))]:
+        l.block('Tub Wall ' + n, c, s, wood)
+    l.visual('Tub Water', 'Cube', (0, 0.75, 30), (3.4, 0.1, 3.4), '#5BC6D9')
+    l.visual('Tub Rim', 'Cube', (0, 1.02, 28.15), (4, 0.05, 0.32), l.accent('tub'))
+    l.trigger('tub', (0, 1.2, 30), (3.4, 2, 3.4), 'Electric', 'FxElectricityInWater', 3, cam=(0, 4, 23))
+    l.water('Tub Water Volume', (0, 0.5, 30), (3.4, 0.6, 3.4))
+    l.visual('Bather L', 'Sphere', (-0.8, 0.95, 30), (0.34, 0.34, 0.34), '#C68A5E')
+    l.visual('Bather R', 'Sphere', (0.8, 0.95, 30), (0.34, 0.34, 0.34), '#F3D2B3')
+    for tag, x, z in [('gnome1', -5, 14), ('gnome2', 5, 22)]:
+        l.breakable(tag, (x, 0.5, z), (0.5, 1, 0.5), [
+            ('Body', 'Capsule', (0, -0.1, 0), (0.5, 0.4, 0.5), '#3D8BFF'),
+            ('Face', 'Sphere', (0, 0.2, 0.05), (0.32, 0.32, 0.32), '#F3D2B3'),
+            ('Hat', ('Cone', {'radius': 0.22, 'topRadius': 0, 'height': 0.45, 'segments': 12}), (0, 0.5, 0), (1, 1, 1), l.accent(tag))], stars=2)
+    l.column('Clothesline Post W', (-4, 0, 10), 0.12, 2.2, '#C89B6D')
+    l.column('Clothesline Post E', (4, 0, 10), 0.12, 2.2, '#C89B6D')
+    l.visual('Clothesline', 'Cube', (0, 2.1, 10), (8, 0.03, 0.03), '#F4F1EA')
+    for i, (x, c) in enumerate([(-2.5, '#FF8FC8'), (-0.6, '#F4F1EA'), (1.6, '#5BC6D9')]):
+        l.visual(f'Laundry {i}', 'Cube', (x, 1.75, 10), (0.9, 0.7, 0.03), c)
+    for i, (x, z) in enumerate([(3.5, 25), (3.5, 27), (-3.5, 25), (-3.5, 27)]):
+        l.prop(f'Lawn Chair {i + 1}', 'box', (x, 0, z), (0.6, 0.8, 0.6), 5, '#F4F1EA')
+    l.prop('Beach Ball', 'sphere', (2.5, 0, 33), 0.5, 1, '#FF8FC8')
+    l.block('Porch', (0, 0.15, -3.5), (8, 0.3, 4), '#A4744A')
+    l.block('House', (0, 2.5, -5.2), (14, 5, 0.6), '#F4F1EA')
+    for i, z in enumerate([12, 26, 40]):
+        l.tree(f'Tree W{i}', (-12, 0, z), 4.5, '#5E9A55')
+        l.tree(f'Tree E{i}', (12, 0, z + 3), 4, '#6FAE5A')
+    for i, x in enumerate([-6, -2, 2, 6]):
+        l.visual(f'Garden Light {i}', 'Sphere', (x, 2.0, 43.8), (0.3, 0.3, 0.3), '#FFD98A')
+    l.star_line('A', 5, (0, 1.5, 6), (0, 1.3, 24))
+    l.star_line('B', 4, (-8, 1.5, 6), (-6, 1, 11))
+    return l
+
+
+def electric2(L):
+    l = L('Level_Electric2', 'Indoor Pool', (-20, 20), (-8, 60),
+          {'ground': '#E6F2F5', 'sky': ('#CFEFF7', '#EAF8FB'), 'shirts': ['#E8403A', '#3EB6D6', '#F2C230']},
+          6, '#BFE3EA', limit=60, ground=False, indoor=True, lid=6.5, fog_start=40)
+    tiles = '#E6F2F5'
+    l.block('Ground South', (0, -0.5, 7), (40, 1, 30), tiles)
+    l.block('Ground North', (0, -0.5, 53.5), (40, 1, 13), tiles)
+    l.block('Ground West', (-13, -0.5, 34.5), (14, 1, 25), tiles)
+    l.block('Ground East', (13, -0.5, 34.5), (14, 1, 25), tiles)
+    l.block('Pool Floor', (0, -2.1, 34.5), (12, 1, 25), '#BFE3EA')
+    for n, c, s in [('W', (-6.25, -0.8, 34.5), (0.5, 1.6, 25)), ('E', (6.25, -0.8, 34.5), (0.5, 1.6, 25))]:
+        l.visual('Pool Side ' + n, 'Cube', c, s, '#BFE3EA')
+    l.visual('Pool Water', 'Cube', (0, -0.25, 34.5), (12, 0.1, 25), '#3EB6D6')
+    for i, x in enumerate([-3, 0, 3]):
+        l.visual(f'Lane Rope {i}', 'Cube', (x, -0.18, 34.5), (0.08, 0.08, 25), '#E8403A')
+    l.visual('Glass Roof', 'Cube', (0, 6.05, 26), (40, 0.1, 68), '#CFEFF7')
+    l.spawn('deck')
+    l.trigger('pool', (0, -0.3, 34.5), (12, 2.6, 25), 'Electric', 'FxElectricityInWater', 8, cam=(0, 6, 16))
+    l.water('Pool Water Volume', (0, -0.9, 34.5), (12, 1.4, 25))
+    for x, z in [(-3, 28), (2, 34), (-1, 41)]:
+        l.visual(f'Swimmer {x}', 'Sphere', (x, -0.1, z), (0.34, 0.34, 0.34), '#C68A5E')
+    l.ring('r1', (0, 3, 14))
+    l.block('Lifeguard Chair', (9, 1, 36), (1, 2, 1), '#F4F1EA')
+    l.person('lifeguard', (9, 2, 36), -90, look={'trousers': '#E8403A'},
+             attachment=('lifeguard tube', (9, 2.9, 35.3), (0.7, 0.15, 0.7), '#E8403A'))
+    l.breakable(None, (3, 0.3, 27), (1.6, 1.6, 1.6), [
+        ('Body', 'Sphere', (0, 0, 0), (1.6, 1.2, 1.6), '#FFD23D'),
+        ('Head', 'Sphere', (0, 0.8, 0.6), (0.8, 0.8, 0.8), '#FFD23D'),
+        ('Beak', 'Sphere', (0, 0.75, 1.0), (0.35, 0.15, 0.3), '#F28A30')], stars=3, name='Inflatable Duck')
+    l.person(None, (-11, 0.4, 26), 0)
+    l.person(None, (-11, 0.4, 32), 0)
+    for i, (x, z) in enumerate([(-11, 20), (-13, 20), (-11, 38), (-13, 38), (-11, 44), (-13, 44)]):
+        l.prop(f'Lounger {i + 1}', 'box', (x, 0, z), (0.7, 0.4, 1.9), 10, '#F4F1EA')
+    for i in range(3):
+        l.prop(f'Beach Ball {i + 1}', 'sphere', (-15 + i * 0.6, 0, 20 + i * 0.5), 0.5, 1, ['#E8403A', '#FFD23D', '#3D8BFF'][i])
+    for i, z in enumerate([0, 16, 32, 48]):
+        l.block(f'Pillar W{i}', (-18.5, 3, z), (1, 6, 1), '#D9EEF2')
+        l.block(f'Pillar E{i}', (18.5, 3, z), (1, 6, 1), '#D9EEF2')
+    l.block('Diving Board', (0, 0.6, 50), (1, 0.15, 4), '#3D8BFF')
+    l.star_line('A', 5, (0, 1.5, 5), (0, 2.8, 11))
+    l.star_line('B', 4, (2, 3, 18), (8.5, 2.9, 33))
+    return l
+
+
+def explosion1(L):
+    l = L('Level_Explosion1', 'Roadside Gas Station', (-25, 25), (-8, 60),
+          {'ground': '#E3C79A', 'sky': ('#6CB0F2', '#F7E8C8'), 'shirts': ['#E8403A', '#3D8BFF', '#F4F1EA']},
+          5, '#F4F1EA', limit=70)
+    l.block('Asphalt', (3, 0.01, 30), (26, 0.02, 60), '#5B5F66')
+    for i, z in enumerate(range(-4, 58, 6)):
+        l.block(f'Road Mark {i}', (3, 0.025, z), (0.2, 0.02, 2.5), '#F4F1EA')
+    l.block('Canopy', (8.5, 5, 30), (16, 0.5, 8), '#F4F1EA')
+    l.block('Canopy Trim', (8.5, 4.7, 30), (16.1, 0.15, 8.1), '#E8403A')
+    for x in (1.5, 15.5):
+        for z in (27, 33):
+            l.column(f'Canopy Post {x} {z}', (x, 0, z), 0.35, 4.75, '#F4F1EA')
+    l.block('Shop', (6, 2, 54), (12, 4, 8), '#F4F1EA')
+    l.block('Shop Sign', (6, 4.4, 49.9), (8, 0.8, 0.2), '#E8403A')
+    l.block('Shop Door', (6, 1.1, 49.95), (1.6, 2.2, 0.1), '#3D8BFF')
+    l.spawn('road')
+    l.block('Grill', (-8, 0.9, 24), (1.5, 0.2, 0.8), '#2B2D42')
+    l.block('Grill Stand', (-8, 0.4, 24), (0.4, 0.8, 0.4), '#5B5F66')
+    l.visual('Grill Coals', 'Cube', (-8, 1.02, 24), (1.3, 0.05, 0.6), l.accent('bbq'))
+    l.trigger('bbq', (-8, 1.25, 24), (2.5, 2.5, 2), 'Pyro', 'FxFire', 7, cam=(-8, 5, 16))
+    l.person(None, (-8, 0, 25.5), 180, look={'shirt': '#F4F1EA'})
+    l.person(None, (-10.5, 0, 23), 90)
+    l.breakable('propane', (-12, 0.7, 27), (1.8, 1.4, 0.7), [
+        (f'Tank{i}', 'Capsule', (-0.6 + i * 0.6, 0, 0), (0.55, 0.7, 0.55), '#F4F1EA') for i in range(3)], stars=2, radius=6, deco=True)
+    for tag, x in [('pump1', 5), ('pump2', 12)]:
+        l.breakable(tag, (x, 1, 30), (1, 2, 0.8), [
+            ('Body', ('RoundedBox', {'size': [1, 2, 0.8], 'radius': 0.1, 'segments': 2}), (0, 0, 0), (1, 1, 1), '#3D8BFF'),
+            ('Screen', 'Cube', (0, 0.5, -0.41), (0.6, 0.4, 0.02), '#F4F1EA'),
+            ('Top', 'Cube', (0, 1.02, 0), (1.02, 0.12, 0.82), l.accent(tag) if tag in l.accents else '#E8403A')], stars=2, radius=7, deco=True)
+    l.breakable(None, (18, 1.8, 46), (2.5, 2.5, 8), [
+        ('Tank', 'Capsule', (0, 0, 0), (2.5, 4, 2.5), '#D9DDE3', (90, 0, 0)),
+        ('Cab', 'Cube', (0, -0.4, 5), (2.4, 2.4, 2), '#E8403A')], stars=5, radius=10, deco=True, name='Tanker')
+    l.person('attendant', (8.5, 0, 27), 180, look={'trousers': '#2B2D42'})
+    l.block('Fireworks Stall', (-4, 0.75, 46), (3, 1.5, 1.5), '#E8403A')
+    for i in range(4):
+        l.visual(f'Rocket {i}', 'Cylinder', (-5.2 + i * 0.8, 1.8, 46), (0.15, 0.3, 0.15), ['#FFD23D', '#3D8BFF', '#FF8FC8', '#7BC043'][i])
+    l.trigger('fireworks', (-4, 1.5, 46), (3.5, 3, 2.5), 'Pyro', 'FxExplosion', 6, cam=(-4, 9, 36))
+    for i in range(6):
+        l.prop(f'Oil Can {i + 1}', 'box', (-0.5 + (i % 3) * 0.3, 0, 49.2 + (i // 3) * 0.3), (0.2, 0.3, 0.2), 2, '#F2C230')
+    for i in range(4):
+        l.prop(f'Tyre {i + 1}', 'cyl', (12.5, i * 0.26, 49.3), (0.7, 0.25), 8, '#2B2D42')
+    for i, (x, z) in enumerate([(-23.5, 10), (23.5, 20), (-23.5, 40)]):
+        l.block(f'Billboard {i}', (x, 3.5, z), (0.3, 3, 6), ['#FF7A2E', '#3D8BFF', '#F2C230'][i])
+    for i, (x, z) in enumerate([(-18, 6), (20, 4), (-20, 52)]):
+        l.column(f'Cactus {i}', (x, 0, z), 0.5, 2.2, '#5E9A55')
+    l.star_line('A', 5, (-1, 1.5, 5), (-6, 1.3, 19))
+    l.star_line('B', 5, (1, 1.5, 5), (7, 1.2, 22))
+    l.star_line('C', 4, (4, 1.5, 34), (-2, 1.5, 42))
+    return l
+
+
+def raccoon1(L):
+    l = L('Level_Raccoon1', 'Backyard Picnic', (-12, 12), (-6, 40),
+          {'ground': '#86C46A', 'sky': ('#7FBDF2', '#EAF6FF'), 'shirts': ['#E8403A', '#F4F1EA', '#3D8BFF']},
+          1.5, '#F4F1EA', limit=70)
+    l.spawn('bush')
+    l.visual('Bush', 'Sphere', (0, 0.5, -3), (3, 1.6, 1.6), '#4E8F4A')
+    l.breakable('trash', (-4, 0.5, 10), (0.7, 1, 0.7), [
+        ('Bin', 'Cylinder', (0, 0, 0), (0.7, 0.5, 0.7), '#7D8590'),
+        ('Lid', 'Cylinder', (0, 0.52, 0), (0.76, 0.04, 0.76), l.accent('trash'))], stars=2, shards=5)
+    l.breakable(None, (5, 0.3, 8), (0.6, 0.6, 0.6), [
+        ('Pot', 'Cylinder', (0, 0, 0), (0.6, 0.3, 0.6), '#B5654A'),
+        ('Flowers', 'Sphere', (0, 0.4, 0), (0.6, 0.4, 0.6), '#FF8FC8')], stars=1, name='Flower Pot')
+    l.thing('snack1', (3, 0.15, 17), (0.4, 0.3, 0.3), '#F5D98F')
+    l.thing('snack2', (-3, 0.15, 24), (0.4, 0.3, 0.4), '#C08A52')
+    l.block('Blanket', (0, 0.01, 33.5), (3, 0.02, 2.5), '#E8403A')
+    for i in range(3):
+        l.block(f'Blanket Check {i}', (-1 + i, 0.015, 33.5), (0.5, 0.02, 2.5), '#F4F1EA')
+    l.person('picnicker', (0, 0, 34), 180)
+    l.block('Basket', (1.2, 0.2, 33), (0.6, 0.4, 0.4), '#C08A52')
+    l.prop('Beach Ball', 'sphere', (-6, 0, 20), 0.5, 1, '#3D8BFF')
+    l.prop('Lawn Chair 1', 'box', (6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA')
+    l.prop('Lawn Chair 2', 'box', (-6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA')
+    l.tree('Apple Tree', (8, 0, 20), 4.5, '#5E9A55')
+    l.tree('Maple', (-8, 0, 36), 5, '#6FAE5A')
+    l.block('Shed', (-9, 1.2, 3), (3, 2.4, 3), '#C08A52')
+    l.star_line2('A', 4, (0, 3), (-3, 8))
+    l.star_line2('B', 4, (-2, 12), (2, 15))
+    l.star_line2('C', 4, (1, 19), (-2, 22))
+    return l
+
+
+def raccoon_save1(L):
+    l = L('Level_Raccoon_Save1', 'Animal-Control Yard', (-15, 15), (-6, 52),
+          {'ground': '#B9B9B4', 'sky': ('#A9C3DB', '#E9EEF2'), 'shirts': ['#3D8BFF', '#7D8590', '#F4F1EA']},
+          3, '#B5654A', limit=80)
+    l.spawn('hole')
+    l.visual('Hole', 'Cylinder', (0, 0.01, -2), (1.4, 0.02, 1.4), '#2B2D42')
+    l.block('Van', (10, 1.5, 40), (3, 3, 7), '#F4F1EA')
+    l.block('Van Stripe', (10, 1.6, 40), (3.05, 0.4, 7.05), '#3D8BFF')
+    for tag, (x, z) in [('cage1', (-6, 14)), ('cage2', (6, 26)), ('cage3', (-2, 40))]:
+        for i, (dx, dz) in enumerate([(-0.65, -0.65), (0.65, -0.65), (-0.65, 0.65), (0.65, 0.65)]):
+            l.block(f'{tag} Bar {i}', (x + dx, 0.6, z + dz), (0.08, 1.2, 0.08), '#7D8590')
+        l.block(f'{tag} Roof', (x, 1.22, z), (1.4, 0.06, 1.4), l.accent(tag))
+        l.visual(f'{tag} Raccoon', 'Sphere', (x, 0.3, z), (0.5, 0.5, 0.6), '#8D8F99')
+        l._target(tag, 'AnimalCage', (x, 1, z), {'type': 'BoxCollider', 'fields': {'_size': [1.2, 2, 1.2]}}, [])
+    l.person('catcher', (5, 0, 44), -90, look={'trousers': '#2B2D42'})
+    for i in range(4):
+        l.prop(f'Barrel {i + 1}', 'cyl', (-12, 0, 8 + i * 6), (0.6, 0.9), 10, '#3D8BFF')
+    for i in range(2):
+        l.prop(f'Pet Carrier {i + 1}', 'box', (-12, 0, 11 + i * 12), (0.5, 0.4, 0.6), 3, '#F4F1EA')
+    l.block('Office', (-10, 1.5, 48), (8, 3, 6), '#D9DDE3')
+    l.block('Office Door', (-10, 1.1, 44.95), (1.2, 2.2, 0.1), '#3D8BFF')
+    l.lamp_post('Yard Lamp', (12, 0, 10))
+    l.star_line2('A', 4, (-1, 3), (-5, 10))
+    l.star_line2('B', 4, (-3, 17), (4, 23))
+    l.star_line2('C', 4, (4, 30), (-1, 36))
+    return l
+
+
+def raccoon_party(L):
+    l = L('Level_Raccoon_Party', 'Garden Party', (-15, 15), (-6, 46),
+          {'ground': '#3F6B45', 'sky': ('#243352', '#4B4F7A'), 'shirts': ['#FF8FC8', '#FFD23D', '#3D8BFF', '#F4F1EA']},
+          2.5, '#2E5538', limit=80, night=True, fog_start=30)
+    l.spawn('hedge')
+    for x in (-5, 5):
+        for z in (25, 35):
+            l.lamp_post(f'Light Pole {x} {z}', (x, 0, z), 3.5, '#2B2D42', '#FFD98A')
+    for i in range(10):
+        z = 25 + (i % 5) * 2.5
+        x = -5 if i < 5 else 5
+        l.visual(f'String Light {i}', 'Sphere', (x * (1 - (i % 5) * 0.0), 3.2, z), (0.22, 0.22, 0.22), '#FFD98A')
+    l.visual('String Wire W', 'Cube', (-5, 3.35, 30), (0.03, 0.03, 10), '#2B2D42')
+    l.visual('String Wire E', 'Cube', (5, 3.35, 30), (0.03, 0.03, 10), '#2B2D42')
+    l.visual('String Wire Cross', 'Cube', (0, 3.35, 35), (10, 0.03, 0.03), '#2B2D42')
+    l.visual('Cable', 'Cube', (7, 0.02, 36.5), (4, 0.03, 0.05), '#2B2D42')
+    l.block('Junction Box Look', (9, 0.3, 38.4), (0.5, 0.6, 0.3), l.accent('party'))
+    l._target('party', 'Party', (9, 0.75, 38), {'type': 'BoxCollider', 'fields': {'_size': [1.2, 1.5, 1.2]}}, [])
+    for base, yaw in [((-3, 0, 30), 0), ((2, 0, 29), 0), ((-1, 0, 32), 0), ((0, 0, 37), 180)]:
+        l.person(None, base, yaw)
+    l.block('DJ Desk', (0, 0.5, 38), (2, 1, 0.8), '#2B2D42')
+    l.thing('sausage', (-5, 0.15, 12), (0.5, 0.3, 0.3), '#B5654A')
+    l.thing('cake', (-8, 0.15, 21), (0.5, 0.3, 0.5), '#FF8FC8')
+    l.breakable(None, (6, 0.25, 14), (0.8, 0.5, 0.5), [('Cooler', 'Cube', (0, 0, 0), (0.8, 0.5, 0.5), '#3D8BFF'),
+                                                    ('Lid', 'Cube', (0, 0.27, 0), (0.82, 0.06, 0.52), '#F4F1EA')], stars=2, name='Cooler')
+    for i in range(4):
+        l.prop(f'Chair {i + 1}', 'box', (-10 + (i % 2) * 1.2, 0, 8 + i * 2.5), (0.5, 0.9, 0.5), 5, '#F4F1EA')
+    for i, c in enumerate(['#FF8FC8', '#FFD23D', '#3D8BFF']):
+        l.prop(f'Balloon {i + 1}', 'sphere', (-8 + i * 0.5, 1.2, 26), 0.4, 0.2, c)
+    l.block('Buffet Table', (-9, 0.4, 16), (1, 0.8, 3), '#F4F1EA')
+    l.star_line2('A', 4, (-1, 3), (-4, 9))
+    l.star_line2('B', 4, (-6, 14), (-8, 19))
+    l.star_line2('C', 5, (-6, 24), (7, 36))
+    return l
+
+
+def raccoon_items1(L):
+    l = L('Level_Raccoon_Items1', 'Night Laundromat', (-10, 10), (-6, 40),
+          {'ground': '#D9DDE3', 'sky': ('#2A3450', '#A8C9D8'), 'shirts': ['#A8C9D8', '#F2C230', '#7D6B91']},
+          4, '#A8C9D8', limit=80, indoor=True, lid=4.5, fog_start=30)
+    l.visual('Ceiling', 'Cube', (0, 4.05, 17), (20, 0.1, 46), '#8FA9B8')
+    for i, z in enumerate([4, 14, 24, 34]):
+        l.visual(f'Ceiling Light {i}', 'Cube', (0, 3.95, z), (0.4, 0.06, 3), '#F4F6FF')
+    l.spawn('door')
+    for side, x in (('W', -8.5), ('E', 8.5)):
+        for i, z in enumerate([8, 14, 20, 26, 32]):
+            l.block(f'Washer {side}{i}', (x, 0.6, z), (1.2, 1.2, 1.2), '#F4F1EA')
+            l.visual(f'Washer Door {side}{i}', 'Cylinder', (x + (0.61 if side == 'W' else -0.61), 0.65, z), (0.7, 0.02, 0.7), '#2B2D42',
+                     rot=(0, 0, 90))
+    l.thing('sock', (-4, 0.15, 9), (0.3, 0.3, 0.3), '#FF8FC8')
+    l.thing('shirt', (4, 0.15, 16), (0.5, 0.3, 0.4), '#3D8BFF')
+    l.thing('towel', (-3, 0.15, 23), (0.6, 0.3, 0.5), '#F2C230')
+    l.block('Open Washer', (0, 0.7, 37.4), (1.4, 1.4, 0.6), '#F4F1EA')
+    l.visual('Drum', 'Cylinder', (0, 0.7, 36.6), (1.0, 0.02, 1.0), l.accent('washer'), rot=(90, 0, 0))
+    l._target('washer', 'Washer', (0, 0.75, 35.6), {'type': 'BoxCollider', 'fields': {'_size': [2, 1.5, 1.2]}}, [])
+    l.breakable(None, (5, 0.3, 6), (0.8, 0.6, 0.8), [('Basket', 'Cylinder', (0, 0, 0), (0.8, 0.3, 0.8), '#C08A52')], stars=2, name='Laundry Basket')
+    l.person(None, (-6, 0, 30), 90, look={'shirt': '#7D6B91'})
+    l.visual('Puddle', 'Cylinder', (-5, 0.01, 27), (2, 0.01, 2), '#5BC6D9')
+    l.water('Puddle Volume', (-5, 0.1, 27), (2, 0.2, 2))
+    for i in range(6):
+        l.prop(f'Detergent {i + 1}', 'box', (6, 0, 10 + i * 0.5), (0.2, 0.3, 0.2), 1, ['#3D8BFF', '#F2C230'][i % 2])
+    l.prop('Cart 1', 'box', (6, 0, 18), (0.6, 1, 1), 10, '#7D8590')
+    l.prop('Cart 2', 'box', (6, 0, 26), (0.6, 1, 1), 10, '#7D8590')
+    l.prop('Mop Bucket', 'cyl', (6, 0, 30), (0.4, 0.4), 3, '#F2C230')
+    l.block('Folding Table', (-5, 0.45, 15), (1, 0.9, 2.5), '#8FA9B8')
+    l.star_line2('A', 4, (-1, 3), (-3, 7))
+    l.star_line2('B', 4, (-2, 11), (3, 14))
+    l.star_line2('C', 4, (2, 18), (-2, 21))
+    l.star_line2('D', 4, (-2, 26), (0, 33))
+    return l
+
+
+ALL = [strike1, strike2, strike3, town, forest, demolition, electric1, electric2, explosion1,
+       raccoon1, raccoon_save1, raccoon_party, raccoon_items1]
