@@ -1,13 +1,24 @@
 #pragma once
-// ResultScreen: the smallest result screen that finishes a level — the outcome, the stars it pays,
-// and the buttons the flow needs: "Get" (or "Skip" after a loss) and "Restart". Get pays the stars
-// (and the level's money) with the placements "result_stars" and "result_money"; then the transit
-// shadow fades in and the screen closes with its out type. The game's full result screen (rewarded
-// advertisements, unlock progress, flying icons) takes its place later.
+// ResultScreen: the end of every level. A win pays the level's stars, fills the unlock progress of
+// the next locked projectile (which is made available when the progress is full and can then be
+// taken for a rewarded video), and offers a rewarded video for bonus stars; a loss offers a restart
+// or, for a rewarded video, skipping the level. Whatever the choice, the stars fly to the counter,
+// the rate-app prompt or an interstitial follows, the transit shadow fades in and the screen closes
+// with its out type (ResultScreenOutType) for the game state.
+//
+//   ResultScreen::Show({.IsWin = true, .CollectedStars = 10}, [](ResultScreenResult r) { ... });
+#include <string>
+
 #include "engine/core/Behaviour.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameSettings.h"
 #include "screens/GameScreens.h"
+#include "screens/ScreenEffects.h"
+#include "services/RewardedVideoButtonModule.h"
+#include "ui/NimbusButton.h"
 #include "ui/UIScreen.h"
 
 namespace Glowshot {
@@ -17,24 +28,90 @@ public:
     using Parameters = ResultScreenParameters;
     using Result = ResultScreenResult;
 
-    const Parameters& Shown() const { return _parameters; }
-    /// Leaves the screen the way a button does: pays what Get pays, then closes with `outType`.
+    static constexpr const char* PlacementBonus = "ad_rewarded_result_xmoney";
+    static constexpr const char* PlacementUnlock = "ad_rewarded_result_unlock";
+    static constexpr const char* PlacementSkip = "ad_rewarded_skip";
+    static constexpr const char* PlacementInterstitial = "ad_interstitial_result";
+
+    const Parameters& Shown() const { return _screenParameters; }
+    /// A shortcut for tests and the development keys: pays what the matching choice pays and
+    /// closes at once, without the rate-app prompt or an interstitial (a due prompt counts as shown).
     void Leave(ResultScreenOutType outType);
 
+    // What tests look at.
+    NimbusTools::NimbusButton* NoButton() const { return _noButton.Get(); }
+    NimbusTools::NimbusButton* RestartButton() const { return _restartButton.Get(); }
+    NimbusTools::NimbusButton* SkipUnlockButton() const { return _skipUnlockButton.Get(); }
+    NimbusTools::RewardedVideoButtonModule* GetButton() const { return _getButton.Get(); }
+    NimbusTools::RewardedVideoButtonModule* UnlockButton() const { return _unlockButton.Get(); }
+    NimbusTools::RewardedVideoButtonModule* SkipButton() const { return _skipButton.Get(); }
+    Engine::Text* MoneyValueText() const { return _moneyValueText.Get(); }
+    Engine::Text* MoneyValueXNText() const { return _moneyValueXNText.Get(); }
+    Engine::GameObject* WinRoot() const { return _winRoot.Get(); }
+    Engine::GameObject* FailRoot() const { return _failRoot.Get(); }
+    bool HasPreview() const { return _hasPreview; }
+    ProjectileType PreviewProjectile() const { return _unlockProjectile; }
+    float PreviewFill() const { return _previewFill; }
+    bool IsLeaving() const { return _leaving; }
+
+    void ShadowTouchBlockerEnable(bool enable);
+
+    void Close(Result result = Result{}) override;
+    void OnBackButtonPressed(NimbusTools::IBackButtonPressedEventArgs& args) override;
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;
+    void Update() override;
 
 protected:
     void OnLoaded(const Parameters& parameters) override;
 
 private:
-    Engine::Ref<Engine::Text> _title;
-    Engine::Ref<Engine::Text> _stars;
-    Engine::Ref<Engine::Button> _getButton;
-    Engine::Ref<Engine::Text> _getLabel;
-    Engine::Ref<Engine::Button> _restartButton;
-    Parameters _parameters;
+    void WinSequence();
+    void BonusSection();
+    void LossSequence();
+    void HideUnlockButtons();
+    void SetPreviewFill(float progress, bool animated);
+
+    void GetMoney(const NimbusTools::IAdsImpressionResult& result);
+    void No();
+    void GetUnlock(const NimbusTools::IAdsImpressionResult& result);
+    void SkipUnlock();
+    void Restart();
+    void Skip(const NimbusTools::IAdsImpressionResult& result);
+
+    /// Pays `amount` stars with flying icons from `source`; returns the seconds until the last lands.
+    float GiveStars(int amount, Engine::Transform* source, const std::string& placement);
+    void StandartCloseScreen(float delay, ResultScreenOutType outType);
+
+    Engine::Ref<Engine::GameObject> _winRoot, _failRoot, _touchBlocker;
+    Engine::Ref<Engine::Image> _shadow;
+    Engine::Ref<NimbusTools::RewardedVideoButtonModule> _getButton, _unlockButton, _skipButton;
+    Engine::Ref<NimbusTools::NimbusButton> _noButton, _skipUnlockButton, _restartButton;
+    Engine::Ref<Engine::Text> _noButtonText, _skipUnlockButtonText, _nextGiftText, _moneyValueText, _moneyValueXNText, _failText;
+    Engine::Ref<Confetti> _confetti;
+    Engine::Ref<Engine::CanvasGroup> _shineGroup, _earnedMoneyGroup, _getButtonGroup, _unlockButtonGroup;
+    Engine::Ref<Engine::CanvasGroup> _restartButtonGroup, _skipButtonGroup;
+    Engine::Ref<Engine::Transform> _btnBounce;
+    Engine::Ref<Engine::RectTransform> _failTextScaler;
+    Engine::Ref<Engine::Transform> _projectileBase, _projectileAnchor;
+    // The unlock preview: the projectile's picture and the bar that fills with the progress.
+    Engine::Ref<Engine::Image> _previewIcon, _previewFillImage;
+    Engine::Ref<Engine::Text> _previewPercent;
+    Engine::Ref<Engine::GameObject> _poof;
+    Engine::Vector3 _projectileRotationAxis{0, 1, 0};
+    float _projectileRotateSpeed = 50;
+
+    bool _rotationEnabled = false;
+    Parameters _screenParameters;
+    bool _showRateApp = false;
+    bool _noButtonAppearanceBlocked = false;
+    bool _skipButtonAppearanceBlocked = false;
+    bool _skipUnlockButtonAppearanceBlocked = false;
+    bool _hasPreview = false;
+    ProjectileType _unlockProjectile = ProjectileType::None;
+    float _previewFill = 0;
     bool _leaving = false;
+    bool _closeRequested = false;
 };
 
 }  // namespace Glowshot

@@ -297,7 +297,7 @@ TEST(LevelLoop, WithoutTheStartRotationTargetsAreGatheredAndTheProjectileGoesAtO
     loop.Boot();
     ASSERT_TRUE(loop.world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() != nullptr; }, 60));
     NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>()->Play();
-    ASSERT_TRUE(loop.world.StepUntil([] { return Loop::Session()->GameplayStarted(); }, 10));
+    ASSERT_TRUE(loop.world.StepUntil([] { return Loop::Session()->GameplayStarted(); }, 60));  // the menu plays its short exit first
     ASSERT_EQ(Loop::Quest().size(), 3u);
     for (IProjectileTarget* t : Loop::Quest()) Loop::Hit(t);
     EXPECT_TRUE(Loop::Session()->Completed());
