@@ -611,6 +611,9 @@ def main():
         raccoon_placeholder(name)
     make_level_parts()
     make_sandbox()
+    # The walking raccoons (projectiles, visuals, animator) come from their own generator.
+    import runpy
+    runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'raccoon', 'make_raccoon_assets.py'), run_name='__main__')
 
 
 if __name__ == '__main__':

@@ -1,0 +1,149 @@
+// The raccoon: walking on its character controller, stopping with the finger, and the hero's throw.
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "gameplay/Animal.h"
+#include "GameplayFixture.h"
+
+namespace Glowshot::Testing {
+namespace {
+
+using namespace Engine;
+
+Animal* SpawnRaccoon(GameplayWorld& w) {
+    w.start->GetTransform()->SetPosition({0, 0, 0});
+    auto* animal = dynamic_cast<Animal*>(w.Spawn(ProjectileType::Raccoon));
+    EXPECT_NE(animal, nullptr);
+    return animal;
+}
+
+float Seconds(GameplayWorld& w, float seconds) {
+    w.world.Advance(seconds);
+    return seconds;
+}
+
+TEST(Animal, WalksUpAStepAndASlopeButNotUpAWall) {
+    struct Case {
+        const char* name;
+        Vector3 position, size, euler;
+        bool passes;
+    };
+    for (Case c : {Case{"step", {0, 0.12f, 4}, {6, 0.24f, 2}, {0, 0, 0}, true},
+                   Case{"slope", {0, 0, 5}, {6, 0.2f, 6}, {-25, 0, 0}, true},
+                   Case{"wall", {0, 0.75f, 4}, {6, 1.5f, 1}, {0, 0, 0}, false}}) {
+        GameplayWorld w;
+        GameObject* obstacle = w.Box(c.name, c.position, c.size);
+        obstacle->GetTransform()->SetRotation(Rotations::Euler(c.euler.x, c.euler.y, c.euler.z));
+        Animal* animal = SpawnRaccoon(w);
+        ASSERT_NE(animal, nullptr);
+        ASSERT_NE(animal->Controller(), nullptr);
+        Seconds(w, 2.5f);
+        const Vector3 p = animal->GetTransform()->Position();
+        if (c.passes)
+            EXPECT_GT(p.z, 5.5f) << c.name;
+        else
+            EXPECT_LT(p.z, 3.6f) << c.name;
+        EXPECT_GT(p.y, -0.1f) << c.name;
+        EXPECT_TRUE(animal->Running()) << c.name;
+        EXPECT_EQ(animal->LastAnimation(), AnimalAnimation::Run) << c.name;
+    }
+}
+
+TEST(Animal, FallsWithReducedGravityAndLandsOnTheGround) {
+    GameplayWorld w;
+    Animal* animal = SpawnRaccoon(w);
+    ASSERT_NE(animal, nullptr);
+    w.session.motion = false;
+    Seconds(w, 0.2f);
+    animal->GetTransform()->SetPosition({0, 2, 0});
+    w.session.motion = true;
+    Seconds(w, 3.0f);
+    EXPECT_NEAR(animal->GetTransform()->Position().y, 0.0f, 0.1f);
+    EXPECT_TRUE(animal->Controller()->IsGrounded());
+}
+
+TEST(Animal, MoveOnHoldRaccoonStopsWhenTheFingerLifts) {
+    GameplayWorld w;
+    Animal* animal = SpawnRaccoon(w);
+    ASSERT_NE(animal, nullptr);
+    Seconds(w, 0.5f);
+    ASSERT_TRUE(animal->Running());
+    // The level loop refuses motion while no finger is down.
+    w.session.motion = false;
+    Seconds(w, 0.1f);
+    const float z = animal->GetTransform()->Position().z;
+    Seconds(w, 1.0f);
+    EXPECT_NEAR(animal->GetTransform()->Position().z, z, 1e-3f);
+    EXPECT_FALSE(animal->Running());
+    EXPECT_EQ(animal->LastAnimation(), AnimalAnimation::Idle);
+    w.session.motion = true;
+    Seconds(w, 0.5f);
+    EXPECT_GT(animal->GetTransform()->Position().z, z + 0.5f);
+}
+
+TEST(Animal, DiesOnASideWall) {
+    GameplayWorld w;
+    w.Box("Side", {0, 1, 3}, {6, 2, 1}, ObjectLayer::SideCollider());
+    Animal* animal = SpawnRaccoon(w);
+    ASSERT_NE(animal, nullptr);
+    Seconds(w, 2.0f);
+    EXPECT_EQ(w.session.completions, 1);
+    EXPECT_FALSE(w.session.lastWin);
+    EXPECT_FALSE(animal->Controller()->Enabled());
+}
+
+TEST(Animal, HeroThrowsTheProjectileWhenTheSessionStartsAndOnlyThen) {
+    GameplayWorld w;
+    InstallAnimalHero();
+    w.UseLevel(ProjectileType::Glow);
+    w.set->Initialize(w.session.level);
+    auto* hero = dynamic_cast<Animal*>(w.set->Owner());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FALSE(hero->Playable());
+    IProjectile* projectile = w.set->Projectile();
+    ASSERT_NE(projectile, nullptr);
+    EXPECT_EQ(hero->ProjectileInHand(), projectile);
+    EXPECT_EQ(hero->LastAnimation(), AnimalAnimation::Throw_Idle);
+    const Vector3 heroAt = hero->GetTransform()->Position();
+
+    // Time passes before the start: nothing is thrown, nothing moves.
+    Seconds(w, 2.0f);
+    EXPECT_EQ(projectile->GetTransform()->Parent() != w.sessionObject->GetTransform(), true);
+    int thrown = 0;
+    Vector3 releasedAt{0, 0, 0};
+    w.set->ThrowProjectile([&] {
+        ++thrown;
+        releasedAt = projectile->GetTransform()->Position();
+    });
+    EXPECT_EQ(hero->LastAnimation(), AnimalAnimation::Throw);
+    Seconds(w, Animal::ThrowDelay - 0.2f);
+    EXPECT_EQ(thrown, 0);
+    Seconds(w, 0.4f);
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(projectile->GetTransform()->Parent(), w.sessionObject->GetTransform());
+    EXPECT_NEAR(releasedAt.z, 3.0f, 1e-3f);
+    EXPECT_EQ(hero->LastAnimation(), AnimalAnimation::Idle);
+    // Empty-handed, it never calls back; and it never walks.
+    w.set->ThrowProjectile([&] { ++thrown; });
+    Seconds(w, 3.0f);
+    EXPECT_EQ(thrown, 1);
+    EXPECT_NEAR(glm::length(hero->GetTransform()->Position() - heroAt), 0.0f, 1e-4f);
+}
+
+TEST(AnimalSkinSelector, ShowsExactlyTheChosenBodyAndHat) {
+    GameplayWorld w;
+    Animal* animal = SpawnRaccoon(w);
+    ASSERT_NE(animal, nullptr);
+    auto* selector = animal->GetComponentInChildren<AnimalSkinSelector>(true);
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->Hats().size(), 10u);
+    selector->Switch(AnimalBody::RaccoonDefault, AnimalHat::Crown);
+    for (auto& hat : selector->Hats()) EXPECT_EQ(hat.object->ActiveSelf(), hat.value == AnimalHat::Crown);
+    for (auto& body : selector->Bodies()) EXPECT_EQ(body.object->ActiveSelf(), body.value == AnimalBody::RaccoonDefault);
+    selector->Switch(AnimalBody::RaccoonPink, AnimalHat::None);
+    for (auto& hat : selector->Hats()) EXPECT_FALSE(hat.object->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace Glowshot::Testing

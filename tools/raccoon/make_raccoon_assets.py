@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Writes the raccoon content: the three raccoon projectiles (Raccoon, RaccoonBee, RaccoonPink) with
+their visual sub-prefabs (a jointed raccoon with the ten hats and the skin switcher), the raccoon's
+animator controller and clips, and the cage, party and washer prefabs. Deterministic.
+
+    tools/raccoon/make_raccoon_assets.py            # from the repository root
+"""
+import importlib.util, json, math, os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location('gameplay_assets', os.path.join(HERE, '..', 'gameplay', 'make_gameplay_assets.py'))
+G = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(G)
+obj, comp, prim, built, instance, prefab, material, hexcol, write_json, RES = (
+    G.obj, G.comp, G.prim, G.built, G.instance, G.prefab, G.material, G.hexcol, G.write_json, G.RES)
+
+SKINS = {
+    # type: (body value, fur, belly, dark parts)
+    'Raccoon': ('RaccoonDefault', '#8D8F99', '#C9CAD1', '#2B2D42'),
+    'RaccoonBee': ('RaccoonBee', '#FFD23D', '#FFE98A', '#2B2D42'),
+    'RaccoonPink': ('RaccoonPink', '#FF8FC8', '#F4F1EA', '#7A3A5C'),
+}
+HATS = ['AcademyCap', 'Cap', 'Crown', 'Cylinder', 'GasMask', 'Glasses', 'HelmThor', 'HelmViking', 'WeddingB', 'WeddingD']
+
+
+def mat(name, hx, **kw):
+    return material(name, hexcol(hx), folder='Raccoon', **kw)
+
+
+def hats(M):
+    """The ten hats, on the head joint, all hidden (the skin switcher shows one)."""
+    H = []
+    H.append(obj('AcademyCap', children=[
+        prim('Cap', 'Cylinder', M['dark'], pos=[0, 0.16, 0], scale=[0.2, 0.05, 0.2]),
+        prim('Board', 'Cube', M['dark'], pos=[0, 0.22, 0], rot=[0, 45, 0], scale=[0.3, 0.02, 0.3]),
+        prim('Tassel', 'Sphere', M['gold'], pos=[0.12, 0.2, 0.1], scale=[0.04, 0.08, 0.04])], active=False))
+    H.append(obj('Cap', children=[
+        prim('Crown', 'Sphere', M['red'], pos=[0, 0.14, 0], scale=[0.26, 0.16, 0.26]),
+        prim('Visor', 'Cylinder', M['red'], pos=[0, 0.13, 0.13], scale=[0.2, 0.01, 0.16])], active=False))
+    H.append(obj('Crown', children=[
+        built('Band', 'Cone', {'radius': 0.12, 'topRadius': 0.14, 'height': 0.1, 'segments': 10}, M['gold'], pos=[0, 0.15, 0])] +
+        [prim(f'Point{i}', 'Sphere', M['gold'], pos=[round(0.13 * math.sin(i * 1.2566), 3), 0.26, round(0.13 * math.cos(i * 1.2566), 3)],
+              scale=[0.04, 0.06, 0.04]) for i in range(5)], active=False))
+    H.append(obj('Cylinder', children=[
+        prim('Brim', 'Cylinder', M['dark'], pos=[0, 0.14, 0], scale=[0.3, 0.01, 0.3]),
+        prim('Top', 'Cylinder', M['dark'], pos=[0, 0.26, 0], scale=[0.18, 0.12, 0.18]),
+        prim('Band', 'Cylinder', M['red'], pos=[0, 0.17, 0], scale=[0.185, 0.02, 0.185])], active=False))
+    H.append(obj('GasMask', children=[
+        prim('Face', 'Sphere', M['olive'], pos=[0, -0.02, 0.12], scale=[0.22, 0.18, 0.12]),
+        prim('Filter', 'Cylinder', M['dark'], pos=[0, -0.08, 0.2], rot=[90, 0, 0], scale=[0.08, 0.04, 0.08]),
+        prim('LensL', 'Cylinder', M['glass'], pos=[-0.06, 0.03, 0.17], rot=[90, 0, 0], scale=[0.06, 0.01, 0.06]),
+        prim('LensR', 'Cylinder', M['glass'], pos=[0.06, 0.03, 0.17], rot=[90, 0, 0], scale=[0.06, 0.01, 0.06])], active=False))
+    H.append(obj('Glasses', children=[
+        built('RimL', 'Torus', {'radius': 0.04, 'tube': 0.008, 'segments': 14, 'sides': 5}, M['dark'], pos=[-0.06, 0.03, 0.15], rot=[90, 0, 0]),
+        built('RimR', 'Torus', {'radius': 0.04, 'tube': 0.008, 'segments': 14, 'sides': 5}, M['dark'], pos=[0.06, 0.03, 0.15], rot=[90, 0, 0]),
+        prim('Bridge', 'Cube', M['dark'], pos=[0, 0.03, 0.15], scale=[0.04, 0.01, 0.01])], active=False))
+    H.append(obj('HelmThor', children=[
+        prim('Dome', 'Sphere', M['steel'], pos=[0, 0.1, 0], scale=[0.26, 0.2, 0.26]),
+        prim('WingL', 'Cube', M['white'], pos=[-0.14, 0.16, 0], rot=[0, 0, 30], scale=[0.02, 0.12, 0.08]),
+        prim('WingR', 'Cube', M['white'], pos=[0.14, 0.16, 0], rot=[0, 0, -30], scale=[0.02, 0.12, 0.08])], active=False))
+    H.append(obj('HelmViking', children=[
+        prim('Dome', 'Sphere', M['steel'], pos=[0, 0.1, 0], scale=[0.26, 0.2, 0.26]),
+        built('HornL', 'Cone', {'radius': 0.035, 'topRadius': 0.0, 'height': 0.14, 'segments': 8}, M['white'], pos=[-0.13, 0.14, 0], rot=[0, 0, 40]),
+        built('HornR', 'Cone', {'radius': 0.035, 'topRadius': 0.0, 'height': 0.14, 'segments': 8}, M['white'], pos=[0.13, 0.14, 0], rot=[0, 0, -40])], active=False))
+    H.append(obj('WeddingB', children=[
+        prim('Top', 'Cylinder', M['dark'], pos=[0, 0.22, 0], scale=[0.15, 0.09, 0.15]),
+        prim('Brim', 'Cylinder', M['dark'], pos=[0, 0.14, 0], scale=[0.24, 0.01, 0.24]),
+        prim('Bow', 'Cube', M['dark'], pos=[0, -0.17, 0.1], scale=[0.1, 0.04, 0.02])], active=False))
+    H.append(obj('WeddingD', children=[
+        prim('Veil', 'Sphere', M['veil'], pos=[0, 0.06, -0.06], scale=[0.28, 0.26, 0.26]),
+        prim('Flower', 'Sphere', M['pink'], pos=[0.08, 0.15, 0.04], scale=[0.06, 0.06, 0.06])], active=False))
+    return H
+
+
+def visual(name, body_value, fur_hex, belly_hex, dark_hex):
+    M = {'fur': mat(name + 'Fur', fur_hex), 'belly': mat(name + 'Belly', belly_hex), 'dark': mat(name + 'Dark', dark_hex),
+         'eye': mat('RaccoonEye', '#F4F1EA'), 'pupil': mat('RaccoonPupil', '#2B2D42'), 'nose': mat('RaccoonNose', '#2B2D42'),
+         'gold': mat('HatGold', '#FFD23D'), 'red': mat('HatRed', '#E8403A'), 'olive': mat('HatOlive', '#6B7A4A'),
+         'glass': mat('HatGlass', '#9FD8FF'), 'steel': mat('HatSteel', '#B9BDC7'), 'white': mat('HatWhite', '#F4F1EA'),
+         'veil': material('HatVeil', hexcol('#F4F1EA', 0.6), 'Unlit/Transparent', folder='Raccoon'), 'pink': mat('HatPink', '#FF8FC8'),
+         'wing': material('BeeWing', hexcol('#E6F6FF', 0.55), 'Unlit/Transparent', folder='Raccoon')}
+    fur, belly, dark = M['fur'], M['belly'], M['dark']
+    mask = M['pupil'] if name != 'RaccoonBee' else M['dark']
+    head = obj('Head', pos=[0, 0.2, 0.18], children=[
+        prim('Skull', 'Sphere', fur, scale=[0.3, 0.26, 0.27]),
+        prim('Muzzle', 'Sphere', belly, pos=[0, -0.04, 0.12], scale=[0.14, 0.1, 0.12]),
+        prim('Nose', 'Sphere', M['nose'], pos=[0, -0.02, 0.18], scale=[0.05, 0.04, 0.04]),
+        built('Mask', 'RoundedBox', {'size': [0.3, 0.075, 0.08], 'radius': 0.03, 'segments': 2}, mask, pos=[0, 0.03, 0.1]),
+        prim('EyeL', 'Sphere', M['eye'], pos=[-0.065, 0.035, 0.13], scale=[0.065, 0.065, 0.04]),
+        prim('EyeR', 'Sphere', M['eye'], pos=[0.065, 0.035, 0.13], scale=[0.065, 0.065, 0.04]),
+        prim('PupilL', 'Sphere', M['pupil'], pos=[-0.065, 0.035, 0.15], scale=[0.035, 0.04, 0.02]),
+        prim('PupilR', 'Sphere', M['pupil'], pos=[0.065, 0.035, 0.15], scale=[0.035, 0.04, 0.02]),
+        obj('EarL', pos=[-0.1, 0.12, -0.01], children=[prim('Ear', 'Sphere', fur, scale=[0.1, 0.1, 0.04]),
+                                                       prim('Inner', 'Sphere', dark, pos=[0, 0, 0.015], scale=[0.06, 0.06, 0.02])]),
+        obj('EarR', pos=[0.1, 0.12, -0.01], children=[prim('Ear', 'Sphere', fur, scale=[0.1, 0.1, 0.04]),
+                                                      prim('Inner', 'Sphere', dark, pos=[0, 0, 0.015], scale=[0.06, 0.06, 0.02])]),
+        obj('Hats', children=hats(M))])
+    torso_parts = [prim('Chest', 'Capsule', fur, pos=[0, 0, 0], rot=[90, 0, 0], scale=[0.3, 0.22, 0.26]),
+                   prim('Belly', 'Sphere', belly, pos=[0, -0.03, 0.04], scale=[0.22, 0.17, 0.3])]
+    if name == 'RaccoonBee':
+        torso_parts += [prim(f'Stripe{i}', 'Cylinder', dark, pos=[0, 0, -0.1 + i * 0.1], rot=[90, 0, 0], scale=[0.305, 0.02, 0.235]) for i in range(3)]
+        torso_parts += [prim('WingL', 'Sphere', M['wing'], pos=[-0.1, 0.13, -0.02], rot=[0, 0, 30], scale=[0.16, 0.02, 0.1]),
+                        prim('WingR', 'Sphere', M['wing'], pos=[0.1, 0.13, -0.02], rot=[0, 0, -30], scale=[0.16, 0.02, 0.1])]
+    arm = lambda n, x: obj(n, pos=[x, -0.02, 0.12], children=[prim('Paw', 'Capsule', fur, pos=[0, -0.08, 0.02], scale=[0.07, 0.09, 0.07]),
+                                                             prim('Hand', 'Sphere', dark, pos=[0, -0.16, 0.02], scale=[0.06, 0.05, 0.06])])
+    torso = obj('Torso', pos=[0, 0.3, 0], children=torso_parts + [head, arm('ArmL', -0.12), arm('ArmR', 0.12)])
+    leg = lambda n, x, z: obj(n, pos=[x, 0.18, z], children=[prim('Leg', 'Capsule', fur, pos=[0, -0.08, 0], scale=[0.08, 0.09, 0.08]),
+                                                            prim('Foot', 'Sphere', dark, pos=[0, -0.16, 0.02], scale=[0.08, 0.04, 0.1])])
+    tail = obj('Tail', pos=[0, 0.3, -0.22], rot=[-40, 0, 0], children=[
+        prim('Fluff', 'Capsule', fur, pos=[0, 0, -0.16], rot=[90, 0, 0], scale=[0.13, 0.2, 0.13])] +
+        [prim(f'Ring{i + 1}', 'Cylinder', dark, pos=[0, 0, -0.06 - i * 0.08], rot=[90, 0, 0], scale=[0.135, 0.018, 0.135]) for i in range(4)])
+    rig = obj('Rig', children=[torso, tail, leg('LegFL', -0.1, 0.1), leg('LegFR', 0.1, 0.1), leg('LegBL', -0.1, -0.12), leg('LegBR', 0.1, -0.12)])
+    bodies = [{'value': body_value, 'object': '@rig'}]
+    rig['id'] = 'rig'
+    hat_refs = [{'value': h, 'object': f'@hat{h}'} for h in HATS]
+    for h in head['children'][-1]['children']:
+        h['id'] = 'hat' + h['name']
+    prefab('Projectiles/Visuals/' + name, obj(name + 'Visual', [
+        comp('Animator', 'animator', _controller='res:Raccoon/Raccoon'),
+        comp('AnimalSkinSelector', _bodies=bodies, _hats=hat_refs)], [rig]))
+
+
+# ---------------------------------------------------------------- the animator controller
+
+def rot_track(path, keys):
+    return {'path': path, 'property': 'rotation', 'keys': [[t, x, y, z] for t, x, y, z in keys]}
+
+
+def pos_track(path, keys):
+    return {'path': path, 'property': 'position', 'keys': [[t, x, y, z] for t, x, y, z in keys]}
+
+
+def cycle(length, n, f):
+    return [(round(length * i / n, 4),) + f(i / n) for i in range(n + 1)]
+
+
+TORSO = (0, 0.3, 0)
+HEAD = (0, 0.2, 0.18)
+TAIL_REST = (-40, 0, 0)
+
+
+def clips():
+    s = lambda p: math.sin(2 * math.pi * p)
+    C = {}
+    C['Idle0'] = {'length': 2.0, 'tracks': [
+        pos_track('Rig/Torso', cycle(2.0, 8, lambda p: (0, 0.3 + 0.012 * s(p), 0))),
+        rot_track('Rig/Tail', cycle(2.0, 8, lambda p: (-40, 18 * s(p), 0))),
+        rot_track('Rig/Torso/Head', cycle(2.0, 8, lambda p: (0, 8 * s(p / 2 if p < 1 else p), 0)))]}
+    C['Idle1'] = {'length': 0.6, 'tracks': [  # working at a cage lock: paws up, shaking
+        rot_track('Rig/Torso/ArmL', cycle(0.6, 6, lambda p: (-100 + 20 * s(p), 0, 0))),
+        rot_track('Rig/Torso/ArmR', cycle(0.6, 6, lambda p: (-100 - 20 * s(p), 0, 0))),
+        rot_track('Rig/Torso', cycle(0.6, 6, lambda p: (-12, 0, 4 * s(p)))),
+        rot_track('Rig/Tail', cycle(0.6, 6, lambda p: (-40, 25 * s(p), 0)))]}
+    C['Idle2'] = {'length': 0.3, 'tracks': [  # electrocuted: rigid shaking
+        rot_track('Rig/Torso', cycle(0.3, 6, lambda p: (5 * s(p * 3), 0, 8 * s(p * 2)))),
+        rot_track('Rig/Torso/ArmL', cycle(0.3, 6, lambda p: (0, 0, -70 + 15 * s(p * 2)))),
+        rot_track('Rig/Torso/ArmR', cycle(0.3, 6, lambda p: (0, 0, 70 - 15 * s(p * 2)))),
+        rot_track('Rig/Tail', [(0, -80, 0, 0), (0.3, -80, 0, 0)])]}
+    C['Run'] = {'length': 0.4, 'tracks': [
+        rot_track('Rig/LegFL', cycle(0.4, 8, lambda p: (40 * s(p), 0, 0))),
+        rot_track('Rig/LegBR', cycle(0.4, 8, lambda p: (40 * s(p), 0, 0))),
+        rot_track('Rig/LegFR', cycle(0.4, 8, lambda p: (-40 * s(p), 0, 0))),
+        rot_track('Rig/LegBL', cycle(0.4, 8, lambda p: (-40 * s(p), 0, 0))),
+        rot_track('Rig/Torso/ArmL', cycle(0.4, 8, lambda p: (-35 * s(p), 0, 0))),
+        rot_track('Rig/Torso/ArmR', cycle(0.4, 8, lambda p: (35 * s(p), 0, 0))),
+        pos_track('Rig/Torso', cycle(0.4, 8, lambda p: (0, 0.3 + 0.03 * abs(s(p)), 0))),
+        rot_track('Rig/Tail', cycle(0.4, 8, lambda p: (-25 + 10 * s(p * 2), 12 * s(p), 0)))]}
+    C['Jump_Begin'] = {'length': 0.3, 'tracks': [
+        pos_track('Rig', [(0, 0, 0, 0), (0.1, 0, -0.06, 0), (0.3, 0, 0.25, 0)]),
+        rot_track('Rig/Torso', [(0, 0, 0, 0), (0.3, -25, 0, 0)])]}
+    C['Jump_Finish'] = {'length': 0.3, 'tracks': [
+        pos_track('Rig', [(0, 0, 0.25, 0), (0.2, 0, -0.05, 0), (0.3, 0, 0, 0)]),
+        rot_track('Rig/Torso', [(0, -25, 0, 0), (0.3, 0, 0, 0)])]}
+    C['Face_Attack'] = {'length': 0.5, 'tracks': [
+        rot_track('Rig/Torso', [(0, 0, 0, 0), (0.5, -50, 0, 0)]),
+        pos_track('Rig', [(0, 0, 0, 0), (0.25, 0, 0.3, 0), (0.5, 0, 0.4, 0)]),
+        rot_track('Rig/Torso/ArmL', [(0, 0, 0, 0), (0.5, -150, 0, -20)]),
+        rot_track('Rig/Torso/ArmR', [(0, 0, 0, 0), (0.5, -150, 0, 20)])]}
+    C['Face_Grab'] = {'length': 0.4, 'tracks': [
+        rot_track('Rig/Torso', cycle(0.4, 4, lambda p: (-80, 0, 10 * s(p)))),
+        rot_track('Rig/Torso/ArmL', cycle(0.4, 4, lambda p: (-160, 0, -40 + 15 * s(p)))),
+        rot_track('Rig/Torso/ArmR', cycle(0.4, 4, lambda p: (-160, 0, 40 - 15 * s(p)))),
+        rot_track('Rig/Tail', cycle(0.4, 4, lambda p: (-70, 30 * s(p), 0)))]}
+    C['Washing'] = {'length': 0.8, 'tracks': [
+        rot_track('Rig/Torso/ArmL', cycle(0.8, 8, lambda p: (-70 + 30 * s(p), 0, -20))),
+        rot_track('Rig/Torso/ArmR', cycle(0.8, 8, lambda p: (-70 - 30 * s(p), 0, 20))),
+        rot_track('Rig/Torso', cycle(0.8, 8, lambda p: (0, 10 * s(p), 0))),
+        rot_track('Rig/Torso/Head', cycle(0.8, 8, lambda p: (5 * s(p * 2), 0, 0)))]}
+    C['Throw_Idle'] = {'length': 1.0, 'tracks': [
+        rot_track('Rig/Torso/ArmR', cycle(1.0, 4, lambda p: (-140 + 5 * s(p), 0, 0))),
+        rot_track('Rig/Tail', cycle(1.0, 4, lambda p: (-40, 15 * s(p), 0)))]}
+    C['Throw'] = {'length': 1.7, 'tracks': [
+        rot_track('Rig/Torso/ArmR', [(0, -140, 0, 0), (1.0, -170, 0, 0), (1.5, -200, 0, 0), (1.7, -40, 0, 0)]),
+        rot_track('Rig/Torso', [(0, 0, 0, 0), (1.0, 15, 0, 0), (1.7, -25, 0, 0)])]}
+    return C
+
+
+def controller():
+    triggers = ['Idle', 'Run', 'Jump_Begin', 'Jump_Finish', 'Face_Attack', 'Face_Grab', 'Washing', 'Throw_Idle', 'Throw']
+    params = [{'name': t, 'type': 'Trigger'} for t in triggers] + [{'name': 'IdleIndex', 'type': 'Int', 'default': 0}]
+    idle_states = []
+    for i in range(3):
+        others = [{'to': f'Idle{j}', 'duration': 0.15, 'conditions': [{'parameter': 'IdleIndex', 'mode': 'Equals', 'threshold': j}]}
+                  for j in range(3) if j != i]
+        idle_states.append({'name': f'Idle{i}', 'clip': f'Idle{i}', 'loop': True, 'transitions': others})
+    idle = {'name': 'Idle', 'defaultState': 'Idle0', 'states': idle_states, 'transitions': []}
+    oneshots = {'Jump_Begin': 'Jump_Finish', 'Jump_Finish': 'Idle', 'Throw': 'Idle'}
+    states = []
+    for t in triggers[1:]:
+        st = {'name': t, 'clip': t, 'loop': t not in oneshots and t != 'Face_Attack', 'transitions': []}
+        if t in oneshots:
+            st['transitions'].append({'to': oneshots[t], 'hasExitTime': True, 'exitTime': 1.0, 'duration': 0.1})
+        if t == 'Face_Attack':
+            st['transitions'].append({'to': 'Face_Grab', 'hasExitTime': True, 'exitTime': 1.0, 'duration': 0.1})
+        states.append(st)
+    any_state = [{'to': t if t != 'Idle' else 'Idle', 'duration': 0.12, 'canTransitionToSelf': False,
+                  'conditions': [{'parameter': t, 'mode': 'If'}]} for t in triggers]
+    write_json(os.path.join(RES, 'Raccoon', 'Raccoon.controller.json'), {
+        'parameters': params, 'clips': clips(),
+        'stateMachine': {'name': 'Base Layer', 'defaultState': 'Idle', 'states': states, 'stateMachines': [idle],
+                         'anyStateTransitions': any_state}})
+
+
+# ---------------------------------------------------------------- the projectiles
+
+def projectile(name):
+    prefab(f'Projectiles/{name}', obj(name, [
+        comp('Rigidbody', 'body', _mass=1, _useGravity=False, _isKinematic=True),
+        comp('SphereCollider', _center=[0, 0.4, 0.3], _radius=0.45, _isTrigger=True),
+        comp('Timeline'),
+        comp('Animal', _type=name, _hand='@hand', _controllerHeight=0.6, _controllerRadius=0.24, _slopeLimit=45, _stepOffset=0.3, _cameraAnchor='@cam',
+             _punchVfx='@punch', _enterVfx='@enter', _collectibleAnchor='@collect')], [
+        instance(f'Projectiles/Visuals/{name}', 'Visual', 'visual'),
+        obj('Hand', oid='hand', pos=[0.2, 0.55, 0.25]),
+        obj('CameraAnchor', oid='cam', pos=[0, 0.3, 0]),
+        obj('CollectibleAnchor', oid='collect', pos=[0, 0.62, -0.05]),
+        instance('Effects/ProjectilePunch', 'PunchVfx', 'punch'),
+        instance('Effects/ProjectileEnter', 'EnterVfx', 'enter')]))
+
+
+def main():
+    controller()
+    for name, (body, fur, belly, dark) in SKINS.items():
+        visual(name, body, fur, belly, dark)
+        projectile(name)
+
+
+if __name__ == '__main__':
+    main()
