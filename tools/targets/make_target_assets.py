@@ -121,7 +121,7 @@ def rect(size, pos=(0, 0), anchor=(0.5, 0.5)):
 star = {"root": {"name": "StarPickup", "components": [
     {"type": "CollectibleItem", "fields": {}},
     {"type": "SphereCollider", "fields": {"_radius": 0.5, "_isTrigger": True}}],
-    "children": [{"name": "Star", "transform": {"_localScale": [0.9, 0.9, 0.9]}, "components": [
+    "children": [{"name": "Star", "transform": {"_localScale": [0.7, 0.7, 0.7]}, "components": [
         {"type": "MeshFilter", "fields": {"_builder": "Extrusion", "_builderParams": {"outline": star_outline(), "depth": 0.16}}},
         {"type": "MeshRenderer", "fields": {"_materials": [GOLD]}}]}]}}
 write_json(os.path.join(RES, "Targets", "StarPickup.prefab.json"), star)
@@ -183,7 +183,7 @@ IDLE_SET = [["Dance_1"], ["Sad_1"], ["Laying_2"], ["Electric_Var_1"], ["Dance_4"
 crowd = []
 for i, idle in enumerate(IDLE_SET):
     row, col = divmod(i, 4)
-    x = -3.3 + col * 2.2
+    x = -2.55 + col * 1.7
     z = 5.5 + row * 2.8
     crowd.append({"name": f"Person{i + 1}", "id": f"person{i + 1}", "transform": {"_localPosition": [x, 0, z], "_localRotation": [0, 180 + (col - 1.5) * 12, 0]},
                   "components": [{"type": "CharacterSpawnPoint", "fields": {"_tag": f"person{i + 1}", "_defaultAnimationSet": idle}}]})
@@ -192,7 +192,7 @@ scene = {"objects": [
     {"name": "Sun", "transform": {"_localRotation": [48, -30, 0]}, "components": [
         {"type": "Light", "fields": {"_type": "Directional", "_color": [1, 0.96, 0.88, 1], "_intensity": 1.05}},
         {"type": "SceneLighting", "fields": {"_ambientLight": [0.45, 0.48, 0.56, 1]}}]},
-    {"name": "Main Camera", "tag": "MainCamera", "transform": {"_localPosition": [0, 4.2, -5.5], "_localRotation": [20, 0, 0]},
+    {"name": "Main Camera", "tag": "MainCamera", "transform": {"_localPosition": [0, 5.0, -2.4], "_localRotation": [27, 0, 0]},
      "components": [{"type": "Camera", "fields": {"_fieldOfView": 60, "_clearFlags": "SolidColor", "_backgroundColor": [0.5, 0.72, 0.94, 1]}}]},
     {"prefab": "Gameplay/Factories", "name": "Factories"},
     {"prefab": "Targets/TargetFactories", "name": "TargetFactories"},
@@ -221,7 +221,7 @@ scene = {"objects": [
      "children": [mesh("Rim", "Cube", RIM, (0, 0.15, 0), (3.2, 0.3, 2.2), extra=[{"type": "BoxCollider", "fields": {}}]),
                   mesh("Water", "Cube", WATER, (0, 0.31, 0), (3.0, 0.04, 2.0))]},
     {"name": "Stars", "components": [{"type": "CollectibleItemCollection"}], "children": [
-        {"name": f"S{i + 1}", "transform": {"_localPosition": [-2 + i * 1.0, 1.2, 2.5]}, "components": [{"type": "CollectibleItemSpawnPoint"}]}
+        {"name": f"S{i + 1}", "transform": {"_localPosition": [-1.6 + i * 0.8, 0.5, 3.0]}, "components": [{"type": "CollectibleItemSpawnPoint"}]}
         for i in range(5)]},
 ]}
 write_json(os.path.join(SCENES, "TargetsSandbox.scene.json"), scene)
