@@ -201,7 +201,7 @@ def ability(name, id, x, sprite):
                [image(PURPLE, "res:UI/Rounded", True, True), {"type": "NimbusButton", "fields": {"_transition": "None"}},
                 {"type": "RewardedVideoButtonModule", "fields": {}}],
                [node("Cap", stretch(), [text("\u25b6 FREE", 50, WHITE), shadow((2, -3))])], id=id + "_ads")
-    return node(name, rect((x, -560), (320, 330)), [group(0), {"type": "AbilityButton", "fields": {
+    return node(name, rect((x, -400), (320, 330)), [group(0), {"type": "AbilityButton", "fields": {
         "_canvasGroup": "@" + id, "_moneyModule": "@" + id + "_money", "_adsModule": "@" + id + "_ads",
         "_moneyAbilityModule": "@" + id + "_mface", "_adsAbilityModule": "@" + id + "_aface",
         "_powerSprite": "res:UI/Framework/Glow", "_speedSprite": "res:UI/Framework/Glow",
@@ -220,10 +220,9 @@ def ability(name, id, x, sprite):
 def main_menu_scene():
     shop = node("Shop", rect((0, 120), (1080, 600)), [{"type": "MainMenuShopHandler", "fields": {
         "_leftButton": "@left", "_rightButton": "@right", "_leftButtonCanvasGroup": "@leftG", "_rightButtonCanvasGroup": "@rightG",
-        "_getButton": "@shopGet", "_getButtonCanvasGroup": "@shopGetG", "_projectileIcon": "@shopIcon", "_lockIcon": "@shopLock",
+        "_getButton": "@shopGet", "_getButtonCanvasGroup": "@shopGetG", "_lockIcon": "@shopLock",
         "_projectileName": "@shopName"}}], [
         node("Name", rect((0, 250), (900, 90)), [text("", 54, WHITE), shadow()], id="shopName"),
-        node("Icon", rect((0, 20), (300, 300)), [image(WHITE, "res:Icons/Projectiles/Glow", _preserveAspect=True)], id="shopIcon"),
         node("Lock", rect((0, 20), (170, 170)), [image([1, 1, 1, 0.95], "res:UI/Circle")],
              [node("Glyph", stretch(), [text("\U0001F512", 90, INK)]), node("L", rect((0, 0), (170, 170)), [text("LOCKED", 30, INK)])],
              id="shopLock", active=False),
@@ -247,10 +246,10 @@ def main_menu_scene():
             node("Caption", stretch(), [text("TAP TO PLAY", 84, WHITE), shadow((4, -6), 0.5)], id="playText"),
         ], id="playBounce"),
     ], id="playGroup")
-    levels = node("LevelsMap", rect((0, -120), (1000, 220), (0.5, 1)), [group(1), {"type": "LevelsMap", "fields": {
-        "_container": "@mapPoints", "_levelText": "@mapLevel", "_pointSprite": "res:UI/Circle"}}], [
-        node("Level", rect((0, 40), (800, 110)), [text("LEVEL 1", 80, WHITE), shadow((4, -6), 0.5)], id="mapLevel"),
-        node("Points", rect((0, -70), (900, 100)), [], id="mapPoints"),
+    levels = node("LevelsMap", rect((0, -300), (1000, 130), (0.5, 1)), [group(1), {"type": "LevelsMap", "fields": {
+        "_container": "@mapPoints", "_pointSprite": "res:UI/Circle", "_spacing": 105}}], [
+        node("Back", rect((0, 0), (940, 130)), [image([0.07, 0.09, 0.2, 0.55], "res:UI/Rounded", True)]),
+        node("Points", rect((0, 0), (900, 100)), [], id="mapPoints"),
     ], id="map")
     main = node("Main", stretch(), [], [
         levels, shop, play,
@@ -293,7 +292,7 @@ def toggle(name, caption, y, id):
     return node(name, rect((0, y), (760, 130)), [], [
         node("Caption", rect((-170, 0), (420, 110)), [text(caption, 60, INK, "MiddleLeft")]),
         node("Switch", rect((240, 0), (200, 100)), [image([0.3, 0.8, 0.45, 1], "res:UI/Rounded", True, True, ),
-                                                  {"type": "NimbusToggle", "fields": {"_back": "@" + id + "_back", "_switch": "@" + id + "_knob",
+                                                  {"type": "NimbusToggle", "fields": {"_back": "@" + id, "_switch": "@" + id + "_knob",
                                                                                       "_onPosition": [50, 0, 0], "_offPosition": [-50, 0, 0],
                                                                                       "_onColor": GREEN, "_offColor": [0.7, 0.72, 0.8, 1],
                                                                                       "_isOn": True}}],

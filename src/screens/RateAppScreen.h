@@ -26,6 +26,8 @@ public:
 
     NimbusTools::NimbusButton* RateButton() const { return _rateButton.Get(); }
     NimbusTools::NimbusButton* CloseButton() const { return _closeButton.Get(); }
+    /// Its exit has started.
+    bool IsLeaving() const { return _closing; }
 
     void Close(RateAppScreenResult result = {}) override;
     void OnBackButtonPressed(NimbusTools::IBackButtonPressedEventArgs& args) override;

@@ -1,5 +1,6 @@
 // Puts the game's screens on the routes the level flow opens them by, when the library loads.
 #include "engine/core/Log.h"
+#include "screens/GalleryDriver.h"
 #include "screens/GameScreens.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/ResultScreen.h"
@@ -9,6 +10,7 @@ namespace Glowshot {
 namespace {
 const bool g_routes = [] {
     GameScreens::ShowMainMenu = [](std::function<void()> closed) {
+        GalleryDriver::EnsureCreated();
         MainMenuScreen::Show(0, [closed](MainMenuScreenResult) {
             if (closed) closed();
         });

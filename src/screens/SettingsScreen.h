@@ -21,6 +21,8 @@ public:
     NimbusTools::NimbusButton* CloseButton() const { return _closeButton.Get(); }
     NimbusTools::NimbusButton* GdprButton() const { return _gdprButton.Get(); }
     Engine::CanvasGroup* PanelGroup() const { return _canvasGroup.Get(); }
+    /// Its exit has started.
+    bool IsLeaving() const { return _closing; }
 
     void Close(SettingsScreenResult result = {}) override;
     void OnBackButtonPressed(NimbusTools::IBackButtonPressedEventArgs& args) override;

@@ -1,0 +1,80 @@
+#include "screens/GalleryDriver.h"
+
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "game/GameSaveData.h"
+#include "game/GameSessionState.h"
+#include "game/GameSettings.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/RateAppScreen.h"
+#include "screens/ResultScreen.h"
+#include "screens/SettingsScreen.h"
+#include "ui/UIScreenLayout.h"
+
+namespace Glowshot {
+
+using namespace Engine;
+
+std::string GalleryDriver::RequestedState() {
+    const char* s = std::getenv("GLOWSHOT_GALLERY");
+    return s ? std::string(s) : std::string();
+}
+
+void GalleryDriver::EnsureCreated() {
+    static bool created = false;
+    if (created || RequestedState().empty()) return;
+    created = true;
+    GameObject* go = GameObject::Create("Gallery driver");
+    SceneManager::DontDestroyOnLoad(go);
+    go->AddComponent<GalleryDriver>()->_state = RequestedState();
+    Debug::Log("Gallery state: " + RequestedState());
+}
+
+void GalleryDriver::Update() {
+    MainMenuScreen* menu = NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>();
+    GameSaveData* save = GameSaveData::Instance();
+    if (_step == 0) {
+        if (!menu) return;
+        if (_menuSeen < 0) _menuSeen = Time::UnscaledElapsed();
+        if (Time::UnscaledElapsed() - _menuSeen < 1.0) return;  // the entrance first
+        _step = 1;
+        const std::string& s = _state;
+        if (s == "shop-locked" || s == "shop-available") {
+            if (MainMenuShopHandler* shop = menu->Shop()) {
+                for (size_t i = 0; i < shop->Projectiles().size(); ++i) {
+                    const ProjectileType pt = shop->Projectiles()[i];
+                    if (!save->IsProjectileUnlocked(pt)) {
+                        if (s == "shop-available") save->MakeAvailableProjectile(pt);
+                        shop->SetIdx(static_cast<int>(i));
+                        break;
+                    }
+                }
+            }
+        } else if (s == "settings") {
+            SettingsScreen::Show();
+        } else if (s == "rateapp") {
+            RateAppScreen::Show();
+        } else if (s.rfind("result", 0) == 0 || s == "hud") {
+            if (s == "result-unlock") save->SetUnlockProgress(95);
+            menu->Play();
+            _step = 2;
+        }
+        return;
+    }
+    if (_step == 2) {
+        GameSessionState* session = GameSessionState::Instance();
+        if (!session || !session->GameplayStarted()) return;
+        _step = 3;
+        if (_state == "hud") return;
+        session->CompleteSession(_state != "result-loss");
+    }
+}
+
+}  // namespace Glowshot
+
+ENGINE_COMPONENT(Glowshot::GalleryDriver)

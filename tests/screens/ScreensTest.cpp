@@ -1,0 +1,266 @@
+// The game's screens driven the way a player drives them: taps on their buttons through the event
+// system, rewarded videos that are watched, skipped or fail, the back key, too little money.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/testing/HeadlessWorld.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameSaveData.h"
+#include "game/GameSettings.h"
+#include "host/AppHost.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/RateAppScreen.h"
+#include "screens/ResourcesPuff.h"
+#include "screens/ResultScreen.h"
+#include "screens/SettingsScreen.h"
+#include "services/AdsService.h"
+#include "services/CommonUserInputService.h"
+#include "ui/UIScreenLayout.h"
+
+using namespace Engine;
+using namespace Glowshot;
+using NimbusTools::AdsImpressionCallback;
+using NimbusTools::AdsImpressionResult;
+using NimbusTools::AdsImpressionResultCode;
+
+namespace {
+/// Rewarded videos on demand: always available; the test answers each one.
+class FakeAds final : public NimbusTools::IAdsService {
+public:
+    AdsImpressionCallback pending;
+    std::vector<std::string> interstitials;
+    bool IsInterstitialAvailable(const std::string&) override { return true; }
+    void ShowInterstitial(const std::string& p, AdsImpressionCallback cb) override {
+        interstitials.push_back(p);
+        if (cb) cb(AdsImpressionResult(AdsImpressionResultCode::AdsNotAvailable));
+    }
+    bool IsRewardedVideoAvailable(const std::string&) override { return true; }
+    void ShowRewardedVideo(const std::string&, AdsImpressionCallback cb) override { pending = std::move(cb); }
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    /// Answers the running video.
+    void Answer(bool watched) {
+        ASSERT_TRUE(pending) << "no rewarded video was asked for";
+        auto cb = std::move(pending);
+        pending = nullptr;
+        cb(AdsImpressionResult(watched));
+    }
+};
+
+struct ScreensRig {
+    Testing::HeadlessWorld world;
+    std::shared_ptr<Arbor::ApplicationHost::IAppHost> host;
+    std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
+    std::shared_ptr<NimbusTools::CommonUserInputService> input = std::make_shared<NimbusTools::CommonUserInputService>();
+    ScreensRig() {
+        host = Arbor::AppHost::CreateDefault()->Build();
+        Arbor::AppHost::AttachAppHost(host);
+        Arbor::Ioc::CreateService<FakeAds>(host->ServiceContainer(), ads).ExclusivelyBindTo<NimbusTools::IAdsService>().AsSingleton();
+        Arbor::Ioc::CreateService<NimbusTools::CommonUserInputService>(host->ServiceContainer(), input)
+            .ExclusivelyBindTo<NimbusTools::IUserInputService>()
+            .AsSingleton();
+        input->Run({});
+        GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    }
+    ~ScreensRig() { Time::SetTimeScale(1); }
+    static GameSaveData& Save() { return *GameSaveData::Instance(); }
+    static bool Shown(Component* c) { return c && c->GetGameObject()->ActiveInHierarchy(); }
+    /// A tap on the middle of a component's rect.
+    void TapOn(Component* c) {
+        ASSERT_NE(c, nullptr);
+        const Vector3 p = c->GetTransform()->Position();
+        world.Tap(0, {p.x, p.y});
+        world.Step();
+    }
+    template <class T>
+    T* WaitFor(int frames = 30) {
+        world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<T>() != nullptr; }, frames);
+        return NimbusTools::UIScreenLayout::FindScreen<T>();
+    }
+};
+
+/// A result screen with its opener's answers counted.
+struct OpenResult {
+    ScreensRig& rig;
+    std::vector<ResultScreenOutType> answers;
+    ResultScreen* screen = nullptr;
+    OpenResult(ScreensRig& r, ResultScreenParameters p) : rig(r) {
+        ResultScreen::Show(p, [this](ResultScreenResult res) { answers.push_back(res.OutType); });
+        screen = rig.WaitFor<ResultScreen>();
+    }
+    bool Closed() { return rig.world.StepUntil([this] { return !answers.empty(); }, 400); }
+};
+}  // namespace
+
+TEST(ResourcesPuff, ParticleCountsFollowTheValueWithinFifteenToThirty) {
+    struct Case {
+        int value;
+        ResourceType type;
+        int count;
+    };
+    for (Case c : {Case{0, ResourceType::Stars, 0}, Case{7, ResourceType::Stars, 7}, Case{14, ResourceType::Bucks, 14},
+                   Case{30, ResourceType::Stars, 15}, Case{220, ResourceType::Stars, 22}, Case{900, ResourceType::Stars, 30},
+                   Case{2500, ResourceType::Bucks, 25}, Case{99999, ResourceType::Bucks, 30}})
+        EXPECT_EQ(ResourcesPuff::GetParticlesCountFor(c.value, c.type), c.count) << c.value;
+}
+
+TEST(ResultScreen, AWinShowsItsStarsAndTheBonusAdPaysBothOnceWhileAFailedAdPaysNothing) {
+    ScreensRig rig;
+    rig.Save().SetStars(0, "");
+    const int reward = GameSettings::Instance()->EconomySettings()->ResultRewardStars();
+    OpenResult result(rig, {.IsWin = true, .CollectedStars = 10});
+    ASSERT_NE(result.screen, nullptr);
+    EXPECT_TRUE(ScreensRig::Shown(result.screen->WinRoot()->GetTransform()));
+    EXPECT_FALSE(result.screen->FailRoot()->ActiveInHierarchy());
+    EXPECT_EQ(result.screen->MoneyValueText()->GetText(), "10");
+    EXPECT_EQ(result.screen->MoneyValueXNText()->GetText(), "+" + std::to_string(reward));
+    rig.world.Advance(2.0f);  // the bonus button is there
+    rig.TapOn(result.screen->GetButton());
+    rig.ads->Answer(false);  // skipped: nothing paid, the button stays
+    EXPECT_EQ(rig.Save().GetStars(), 0);
+    EXPECT_FALSE(result.screen->IsLeaving());
+    rig.world.Advance(0.6f);
+    rig.TapOn(result.screen->GetButton());
+    rig.ads->Answer(true);
+    EXPECT_EQ(rig.Save().GetStars(), 10 + reward);
+    rig.world.Advance(1.0f);
+    EXPECT_FALSE(ScreensRig::Shown(result.screen->NoButton()));  // a watched bonus never shows "no" later
+    ASSERT_TRUE(result.Closed());
+    rig.world.Step(5);
+    EXPECT_EQ(result.answers, (std::vector<ResultScreenOutType>{ResultScreenOutType::GetX3}));
+    EXPECT_EQ(rig.Save().GetStars(), 10 + reward);
+    EXPECT_EQ(rig.ads->interstitials, (std::vector<std::string>{"ad_interstitial_result"}));
+}
+
+TEST(ResultScreen, TheBackKeyDoesNothingBeforeTheNoButtonAndDeclinesOnceAfterIt) {
+    ScreensRig rig;
+    rig.Save().SetStars(0, "");
+    OpenResult result(rig, {.IsWin = true, .CollectedStars = 7});
+    ASSERT_NE(result.screen, nullptr);
+    rig.world.Advance(0.5f);
+    rig.world.TapKey(KeyCode::Escape);
+    rig.world.Step(2);
+    EXPECT_FALSE(result.screen->IsLeaving());
+    rig.world.Advance(3.0f);
+    ASSERT_TRUE(ScreensRig::Shown(result.screen->NoButton()));
+    rig.world.TapKey(KeyCode::Escape);
+    rig.world.Step(2);
+    rig.TapOn(result.screen->NoButton());  // a second decline while leaving is ignored
+    rig.world.TapKey(KeyCode::Escape);
+    ASSERT_TRUE(result.Closed());
+    rig.world.Step(5);
+    EXPECT_EQ(result.answers, (std::vector<ResultScreenOutType>{ResultScreenOutType::Get}));
+    EXPECT_EQ(rig.Save().GetStars(), 7);
+}
+
+TEST(ResultScreen, ALossRestartsAtOnceAndTheSkipButtonOnlyComesWhenRestartWasNotPressed) {
+    ScreensRig rig;
+    {
+        OpenResult result(rig, {.IsWin = false});
+        ASSERT_NE(result.screen, nullptr);
+        EXPECT_FALSE(result.screen->WinRoot()->ActiveInHierarchy());
+        rig.world.Advance(0.6f);
+        EXPECT_FALSE(ScreensRig::Shown(result.screen->SkipButton()));
+        rig.TapOn(result.screen->RestartButton());
+        rig.world.Advance(1.5f);
+        ASSERT_TRUE(result.Closed());
+        EXPECT_EQ(result.answers, (std::vector<ResultScreenOutType>{ResultScreenOutType::Restart}));
+    }
+    rig.world.Step(5);
+    {
+        OpenResult result(rig, {.IsWin = false});
+        rig.world.Advance(1.6f);
+        ASSERT_TRUE(ScreensRig::Shown(result.screen->SkipButton()));
+        rig.TapOn(result.screen->SkipButton());
+        rig.ads->Answer(true);
+        ASSERT_TRUE(result.Closed());
+        EXPECT_EQ(result.answers, (std::vector<ResultScreenOutType>{ResultScreenOutType::Skip}));
+    }
+}
+
+TEST(ResultScreen, FullUnlockProgressMakesTheProjectileAvailableAndItsAdUnlocksIt) {
+    ScreensRig rig;
+    GameSettings* settings = GameSettings::Instance();
+    const auto* next = settings->NearestLockedProjectile();
+    ASSERT_NE(next, nullptr);
+    const ProjectileType type = next->Type();
+    rig.Save().SetUnlockProgress(95);
+    rig.Save().SetCurrentUnlockNumber(0);
+    const int step = settings->EconomySettings()->UnlockStepFor(0);
+    OpenResult result(rig, {.IsWin = true, .CollectedStars = 3});
+    ASSERT_TRUE(result.screen->HasPreview());
+    EXPECT_EQ(result.screen->PreviewProjectile(), type);
+    EXPECT_FLOAT_EQ(result.screen->PreviewFill(), 95.0f);  // the progress before this win
+    rig.world.Advance(1.5f);
+    EXPECT_EQ(rig.Save().UnlockProgress(), 95 + step);
+    if (95 + step < 100) GTEST_SKIP() << "the settings' first unlock step does not complete 95";
+    EXPECT_TRUE(rig.Save().IsProjectileAvailable(type));
+    EXPECT_EQ(rig.Save().CurrentUnlockNumber(), 1);
+    rig.TapOn(result.screen->UnlockButton());
+    rig.ads->Answer(true);
+    EXPECT_TRUE(rig.Save().IsProjectileUnlocked(type));
+    EXPECT_EQ(rig.Save().GetCurrentProjectile(next->BaseType()), type);
+    rig.world.Advance(3.0f);
+    EXPECT_FALSE(ScreensRig::Shown(result.screen->SkipUnlockButton()));  // never after the unlock
+    ASSERT_TRUE(ScreensRig::Shown(result.screen->NoButton()));               // the bonus section followed
+    rig.TapOn(result.screen->NoButton());
+    ASSERT_TRUE(result.Closed());
+    EXPECT_EQ(result.answers, (std::vector<ResultScreenOutType>{ResultScreenOutType::Get}));
+}
+
+TEST(ResultScreen, ADueRatePromptReplacesTheInterstitialAndIsShownOnlyOnce) {
+    ScreensRig rig;
+    rig.Save().SetIsRateAppShown(false);
+    OpenResult result(rig, {.IsWin = true, .CollectedStars = 1, .ShowRateApp = true});
+    rig.world.Advance(3.0f);
+    rig.TapOn(result.screen->NoButton());
+    RateAppScreen* rate = rig.WaitFor<RateAppScreen>(200);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_TRUE(rig.Save().IsRateAppShown());
+    EXPECT_TRUE(rig.ads->interstitials.empty());
+    EXPECT_TRUE(result.answers.empty());  // waits for the prompt
+    rig.TapOn(rate->CloseButton());        // not usable in the first three seconds
+    rig.world.Step(3);
+    EXPECT_FALSE(rate->IsLeaving());
+    rig.world.Advance(3.2f);
+    rig.TapOn(rate->CloseButton());
+    ASSERT_TRUE(result.Closed());
+    EXPECT_EQ(result.answers.size(), 1u);
+    int called = 0;
+    RateAppScreen::ShowIfRequired([&] { ++called; });  // shown once: answers at once from now on
+    EXPECT_EQ(called, 1);
+    rig.world.Step(3);
+    EXPECT_EQ(NimbusTools::UIScreenLayout::FindScreen<RateAppScreen>(), nullptr);
+}
+
+TEST(SettingsScreen, PausesTheGameAppliesSwitchesAtOnceAndIgnoresBackDuringItsEntrance) {
+    ScreensRig rig;
+    rig.Save().SetMuteMusic(true);
+    int closed = 0;
+    SettingsScreen::Show(0, [&](SettingsScreenResult) { ++closed; });
+    rig.world.Step(3);
+    auto found = FindObjectsOfType<SettingsScreen>(true);
+    ASSERT_EQ(found.size(), 1u);
+    SettingsScreen* s = found[0];
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    rig.world.TapKey(KeyCode::Escape);  // during the entrance: nothing
+    rig.world.Step();
+    EXPECT_FALSE(s->IsLeaving());
+    rig.world.Advance(0.5f);
+    EXPECT_FALSE(s->SoundToggle()->IsOn() && s->MusicToggle()->IsOn());
+    const bool sound = s->SoundToggle()->IsOn();
+    rig.TapOn(s->SoundToggle());
+    EXPECT_EQ(rig.Save().MuteSfx(), sound);  // switched off when it was on, and the other way
+    rig.world.TapKey(KeyCode::Escape);
+    rig.world.Step();
+    EXPECT_TRUE(s->IsLeaving());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);  // still paused during the exit
+    rig.world.Advance(0.6f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
