@@ -1,6 +1,7 @@
 #include "game/GameSettings.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 
 #include "engine/core/Exceptions.h"
@@ -131,14 +132,16 @@ int GameSettings::BoostContainer::GetPrice(int step) const {
     step = std::max(step, 0);
     const int n = static_cast<int>(_values.size());
     if (step < n) return _values[static_cast<std::size_t>(step)].Price();
-    return Last().Price() + _priceIncrement * (step - n + 1);
+    // A step read from a broken save can be huge: the price stops at the largest int.
+    const long long price = static_cast<long long>(Last().Price()) + static_cast<long long>(_priceIncrement) * (static_cast<long long>(step) - n + 1);
+    return static_cast<int>(std::clamp<long long>(price, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 Glowshot::CurrencyType GameSettings::BoostContainer::GetCurrency(int step) const {
     step = std::max(step, 0);
     const int n = static_cast<int>(_values.size());
     if (step < n) return _values[static_cast<std::size_t>(step)].GetCurrencyType();
-    return (step + 1) % 4 == 0 ? Glowshot::CurrencyType::Ads : Glowshot::CurrencyType::Stars;
+    return (static_cast<long long>(step) + 1) % 4 == 0 ? Glowshot::CurrencyType::Ads : Glowshot::CurrencyType::Stars;
 }
 
 void GameSettings::GameEconomySettings::Fields(Engine::FieldVisitor& v) {

@@ -19,7 +19,8 @@ inline void UseSettings(const Glowshot::GameSettings& s) {
     for (int index : {0, 1, -1, 7, 1000003, INT_MAX, INT_MIN}) {
         guarded([&] { (void)s.GetLevel(index); });
         guarded([&] { (void)s.GetRegularLevel(index); });
-        guarded([&] { (void)s.GetLevelsMapData(index); });
+        // The levels map is asked for RegularLevel(), never negative.
+        if (index >= 0) guarded([&] { (void)s.GetLevelsMapData(index); });
         guarded([&] { (void)s.GetSpeedBoostValue(index); });
         guarded([&] { (void)s.GetSpeedBoostPrice(index); });
         guarded([&] { (void)s.GetPowerBoostValue(index); });

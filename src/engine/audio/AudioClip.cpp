@@ -61,7 +61,17 @@ std::shared_ptr<AudioClipData> DecodeWav(const std::vector<unsigned char>& bytes
 
 std::shared_ptr<AudioClipData> DecodeOgg(const std::vector<unsigned char>& bytes, const std::string& label) {
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+    // The decoder works in memory we hand it: on some broken streams it gives up without freeing
+    // what it allocated for itself, and this way nothing outlives the clip's decoding. A stream
+    // that needs more tries a larger block.
+    std::unique_ptr<char[]> arena;
+    stb_vorbis* vorbis = nullptr;
+    for (int size : {1 << 20, 8 << 20, 64 << 20}) {
+        arena.reset(new char[std::size_t(size)]);
+        stb_vorbis_alloc alloc{arena.get(), size};
+        vorbis = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, &alloc);
+        if (vorbis || error != VORBIS_outofmem) break;
+    }
     if (!vorbis) Fail(label, "not a readable OGG Vorbis stream (decoder error " + std::to_string(error) + ")");
     std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> owned(vorbis, [](stb_vorbis* v) { stb_vorbis_close(v); });
     stb_vorbis_info info = stb_vorbis_get_info(vorbis);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
@@ -38,7 +43,29 @@ void KeyValueStore::SetCurrent(std::unique_ptr<KeyValueStore> store) {
 }
 void KeyValueStore::CloseCurrent() { CurrentStore() = std::make_unique<MemoryKeyValueStore>(); }
 
+namespace {
+// One running copy of the game per store: a second copy on the same data folder would save over
+// the first one's newer progress. The lock is held until the process ends (a killed copy lets go
+// at once); the same process may reopen its own store.
+bool LockForThisProcess(const std::string& path) {
+    static std::map<std::string, int> held;
+    if (held.count(path)) return true;
+    const int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;  // no lock file (read-only folder): the store's own open reports it
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    held[path] = fd;
+    return true;
+}
+}  // namespace
+
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrFallback(const std::string& path) {
+    if (!LockForThisProcess(path)) {
+        Debug::LogWarning("The store " + path + " is in use by another running copy of the game; this copy keeps its progress in memory and saves nothing there.");
+        return std::make_unique<MemoryKeyValueStore>();
+    }
     std::string error;
     auto store = SqliteKeyValueStore::Open(path, &error);
     if (store) return store;
