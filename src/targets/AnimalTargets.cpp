@@ -55,6 +55,14 @@ void AnimalCage::Fields(FieldVisitor& v) {
 
 void AnimalCage::Awake() {
     const std::string& name = GetGameObject()->Name();
+    // The caged animal is usually a model instanced below the cage: its animator is the first one
+    // that is not the cage's own.
+    if (!_raccoonAnimator)
+        for (Animator* a : GetComponentsInChildren<Animator>(true))
+            if (a != _animator.Get()) {
+                _raccoonAnimator.Reset(a);
+                break;
+            }
     if (!_path) Debug::LogError("Animal cage '" + name + "' has no path for the freed animal; it opens without it.");
     if (!_animator) Debug::LogError("Animal cage '" + name + "' has no animator; its door will not move.");
     if (!_raccoonAnimator) Debug::LogError("Animal cage '" + name + "' has no caged animal animator.");

@@ -248,3 +248,34 @@ TEST(Washer, TakesTheCollectedThingsAndTheAnimalOnlyAsTheLastTarget) {
 
 } // namespace
 } // namespace Glowshot::Testing
+
+namespace Glowshot::Testing {
+namespace {
+
+TEST(AnimalTargets, ThePrefabsLoadAndTheCageOpensForTheWalkingRaccoon) {
+    RaccoonLevel l;
+    for (const char* name : {"Raccoon/Party", "Raccoon/Washer"}) {
+        GameObject* go = Instantiate(Resources::Load<GameObject>(name));
+        ASSERT_NE(go, nullptr) << name;
+        go->GetTransform()->SetPosition({20, 0, 20});
+    }
+    GameObject* cageObject = Instantiate(Resources::Load<GameObject>("Raccoon/AnimalCage"));
+    cageObject->GetTransform()->SetPosition({0, 0, 6});
+    auto* cage = cageObject->GetComponent<AnimalCage>();
+    ASSERT_NE(cage, nullptr);
+    cage->SetIsPriorityTarget(true);
+    cage->ProjectileHit().Subscribe([&](IProjectileTarget*) { ++l.hits; });
+    l.w.world.Step(2);
+    // Only the party's guests are missing: a level gives them.
+    for (const LogEntry& e : l.w.world.Log().Entries(LogKind::Error)) EXPECT_NE(e.text.find("has no guests"), std::string::npos) << e.text;
+    l.Spawn();
+    l.w.session.motion = true;
+    // It runs into the cage's back bars and stays inside, the finger held.
+    l.w.world.Advance(cage->OpeningTime() + 2.0f);
+    EXPECT_TRUE(cage->Opened());
+    EXPECT_EQ(l.hits, 1);
+    EXPECT_EQ(l.w.session.completions, 0);
+}
+
+}  // namespace
+}  // namespace Glowshot::Testing

@@ -238,11 +238,104 @@ def projectile(name):
         instance('Effects/ProjectileEnter', 'EnterVfx', 'enter')]))
 
 
+# ---------------------------------------------------------------- cage, party, washer
+
+def cage_controller():
+    door = lambda angle: [[0, 0, 0, 0], [0.6, 0, angle, 0]]
+    write_json(os.path.join(RES, 'Raccoon', 'Cage.controller.json'), {
+        'parameters': [{'name': 'Open', 'type': 'Trigger'}],
+        'clips': {'Closed': {'length': 1.0, 'tracks': [{'path': 'Door', 'property': 'rotation', 'keys': [[0, 0, 0, 0], [1.0, 0, 0, 0]]}]},
+                  'Open': {'length': 0.6, 'tracks': [{'path': 'Door', 'property': 'rotation', 'keys': [[0, 0, 0, 0], [0.45, 0, -120, 0], [0.6, 0, -110, 0]]}]}},
+        'stateMachine': {'name': 'Base Layer', 'defaultState': 'Closed', 'states': [
+            {'name': 'Closed', 'clip': 'Closed', 'loop': True, 'transitions': [{'to': 'Opened', 'conditions': [{'parameter': 'Open', 'mode': 'If'}]}]},
+            {'name': 'Opened', 'clip': 'Open', 'loop': False, 'transitions': []}]}})
+
+
+def make_targets():
+    bars = mat('CageBars', '#7D8590')
+    base = mat('CageBase', '#5B5F66')
+    accent = mat('AnimalAccent', '#7BC043', colors={'_EmissionColor': hexcol('#2E5A18')})
+    cage_controller()
+    # A solid bar cage 1.4 x 1.2 x 1.4 with a door on the front (+z) that swings open, a caged
+    # raccoon (the visual, no walking animal) running off along its path, and a 4 x 2 x 4 trigger.
+    w, h = 1.4, 1.2
+    parts = [built('Floor', 'RoundedBox', {'size': [w, 0.08, w], 'radius': 0.03, 'segments': 2}, base, pos=[0, 0.04, 0]),
+             built('Roof', 'RoundedBox', {'size': [w, 0.08, w], 'radius': 0.03, 'segments': 2}, accent, pos=[0, h, 0])]
+    n = 6
+    for side, (dx, dz, rot) in {'Back': (0, -1, 0), 'Left': (-1, 0, 90), 'Right': (1, 0, 90)}.items():
+        for i in range(n):
+            o = -w / 2 + (i + 0.5) * w / n
+            x, z = (o, dz * w / 2) if dx == 0 else (dx * w / 2, o)
+            parts.append(prim(f'{side}Bar{i + 1}', 'Cylinder', bars, pos=[round(x, 3), h / 2, round(z, 3)], scale=[0.05, h / 2, 0.05]))
+    door = obj('Door', pos=[-w / 2, 0, w / 2], children=[
+        prim(f'Bar{i + 1}', 'Cylinder', bars, pos=[round((i + 0.5) * w / n, 3), h / 2, 0], scale=[0.05, h / 2, 0.05]) for i in range(n)] + [
+        prim('Lock', 'Cube', accent, pos=[w - 0.12, h / 2, 0.03], scale=[0.12, 0.16, 0.06])])
+    parts.append(door)
+    parts.append(obj('Solid', [comp('BoxCollider', _center=[0, h / 2, 0], _size=[w, h, w])], active=True) if False else
+                 obj('Walls', [comp('BoxCollider', _center=[0, h / 2, -w / 2], _size=[w, h, 0.1]),
+                               comp('BoxCollider', _center=[-w / 2, h / 2, 0], _size=[0.1, h, w]),
+                               comp('BoxCollider', _center=[w / 2, h / 2, 0], _size=[0.1, h, w])]))
+    caged = instance('Projectiles/Visuals/Raccoon', 'CagedRaccoon', 'caged', pos=[0, 0.08, 0])
+    caged_path = obj('CagedRaccoonPath', [comp('TweenPath', 'path', _waypoints=[[0, 0, 1.5], [0, 0, 6]], _duration=3, _isLocal=False,
+                                               _relative=True, _ease='Linear')], [caged])
+    prefab('Raccoon/AnimalCage', obj('AnimalCage', [
+        comp('BoxCollider', _center=[0, 1, 0], _size=[4, 2, 4], _isTrigger=True),
+        comp('Animator', 'cageAnimator', _controller='res:Raccoon/Cage'),
+        comp('AnimalCage', _animator='@cageAnimator', _path='@path', _openingTime=2)], parts + [caged_path]))
+
+    # The party: a junction box the wire runs from (the raccoon bites it), string lights on poles,
+    # a cut cable shown after, and the lights' particles. Guests are the level's spawn points.
+    box = mat('JunctionBox', '#5B5F66')
+    cable = mat('Cable', '#2B2D42')
+    bulbs = [mat('BulbWarm', '#FFD98A', colors={'_EmissionColor': hexcol('#FFD98A')}),
+             mat('BulbPink', '#FF8FC8', colors={'_EmissionColor': hexcol('#C0568F')}),
+             mat('BulbBlue', '#3D8BFF', colors={'_EmissionColor': hexcol('#2A5FB0')})]
+    wire = [prim('Cable', 'Cylinder', cable, pos=[-2, 1.5, 0], rot=[0, 0, 90], scale=[0.03, 2, 0.03]),
+            prim('Drop', 'Cylinder', cable, pos=[0, 0.9, 0], scale=[0.03, 0.6, 0.03])]
+    for i in range(9):
+        wire.append(prim(f'Bulb{i + 1}', 'Sphere', bulbs[i % 3], pos=[-0.3 - i * 0.45, 1.42, 0], scale=[0.12, 0.16, 0.12]))
+    broken = [prim('CableCut', 'Cylinder', cable, pos=[0, 0.9, 0], scale=[0.03, 0.35, 0.03]),
+              prim('CableEnd', 'Cylinder', cable, pos=[-0.15, 0.25, 0.1], rot=[0, 0, 70], scale=[0.03, 0.2, 0.03]),
+              prim('Spark', 'Sphere', bulbs[0], pos=[0, 0.55, 0], scale=[0.08, 0.08, 0.08])]
+    lights = G.particles(duration=2.0, lifetime=(0.6, 1.0), speed=(0.2, 0.6), size=(0.15, 0.3), color=hexcol('#FFD98A'), color2=hexcol('#FF8FC8'),
+                         rate=20, shape='Box', radius=2.0, fade=G.FADE_OUT, max_particles=80)
+    lights['fields']['main']['loop'] = True
+    lights['fields']['main']['playOnAwake'] = False
+    lights['id'] = 'lights'
+    prefab('Raccoon/Party', obj('Party', [
+        comp('BoxCollider', _center=[0, 0.75, 0], _size=[2.5, 1.5, 2.5], _isTrigger=True),
+        comp('Party', _target='@box', _autoFinishTransform='@box', _wire='@wire', _wireBroken='@broken', _particleSystem='@lights',
+             _sadAnimations=['Sad_1', 'Sad_2', 'Sad_3', 'Sad_4', 'Sad_5'], _characterSpawnPoints=[])], [
+        obj('JunctionBox', [comp('MeshFilter', _builder='RoundedBox', _builderParams={'size': [0.5, 0.6, 0.3], 'radius': 0.05, 'segments': 2}),
+                            comp('MeshRenderer', _materials=[accent])], oid='box', pos=[0, 0.3, 0]),
+        obj('Wire', children=wire, oid='wire'),
+        obj('WireBroken', children=broken, oid='broken'),
+        obj('PoleL', children=[prim('Pole', 'Cylinder', mat('Pole', '#A4744A'), pos=[0, 0.8, 0], scale=[0.06, 0.8, 0.06])], pos=[-4.3, 0, 0]),
+        obj('Lights', [lights, G.fx_renderer('res:Materials/Effects/SoftAdditive')], pos=[-2, 1.6, 0])]))
+
+    # The washer: an open machine 1.4 x 1.4 x 1.4 with a round drum door, the animal's place in the
+    # drum and a 2 x 1.5 x 1.5 trigger in front of it. Its front is +z: a level turns it to face the
+    # raccoon's way in.
+    shell = mat('WasherShell', '#F4F1EA')
+    dark = mat('WasherDrum', '#2B2D42')
+    prefab('Raccoon/Washer', obj('Washer', [
+        comp('BoxCollider', _center=[0, 0.75, 1.7], _size=[2, 1.5, 1.5], _isTrigger=True),
+        comp('Washer', _animalTarget='@place', _cameraTarget='@view')], [
+        obj('Body', [comp('MeshFilter', _builder='RoundedBox', _builderParams={'size': [1.4, 1.4, 1.4], 'radius': 0.1, 'segments': 3}),
+                     comp('MeshRenderer', _materials=[shell]), comp('BoxCollider', _center=[0, 0, -0.3], _size=[1.4, 1.4, 0.8])], pos=[0, 0.7, 0]),
+        built('Drum', 'Cone', {'radius': 0.45, 'topRadius': 0.45, 'height': 0.05, 'segments': 28}, dark, pos=[0, 0.65, 0.69], rot=[90, 0, 0]),
+        built('DoorRing', 'Torus', {'radius': 0.5, 'tube': 0.06, 'segments': 28, 'sides': 8}, accent, pos=[0, 0.65, 0.72], rot=[90, 0, 0]),
+        prim('Panel', 'Cube', mat('WasherPanel', '#A8C9D8'), pos=[0, 1.3, 0.66], scale=[1.2, 0.14, 0.06]),
+        obj('AnimalPlace', oid='place', pos=[0, 0.6, 0]),
+        obj('CameraView', oid='view', pos=[0, 1.6, 5], rot=[8, 180, 0])]))
+
+
 def main():
     controller()
     for name, (body, fur, belly, dark) in SKINS.items():
         visual(name, body, fur, belly, dark)
         projectile(name)
+    make_targets()
 
 
 if __name__ == '__main__':
