@@ -285,10 +285,14 @@ LevelsMapData GameSettings::GetLevelsMapData(int regularLevel) const {
     data.LevelsCount = c;
     data.CurrentLevelIndex = c == 0 ? r : r % c;
     if (c <= 0) return data;
-    const int start = r - (r % c);
+    // The block's first level; the sum may pass the largest int near the end of the range, and a
+    // remote configuration may ask for a huge block: the map shows at most kMaxMapLevels of it.
+    constexpr int kMaxMapLevels = 1000;
+    const long long start = static_cast<long long>(r) - (r % c);
     ProjectileBaseType previous = ProjectileBaseType::None;
-    for (int i = 0; i < c; ++i) {
-        const ProjectileBaseType family = GetRegularLevel(start + i).GetProjectileBaseType();
+    for (int i = 0; i < std::min(c, kMaxMapLevels); ++i) {
+        const long long position = (start + i) % (static_cast<long long>(std::numeric_limits<int>::max()) + 1);
+        const ProjectileBaseType family = GetRegularLevel(static_cast<int>(position)).GetProjectileBaseType();
         if (i > 0 && family != previous && i > data.CurrentLevelIndex) data.LevelMapObjectsData.push_back({i, family});
         previous = family;
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,9 +65,29 @@ std::shared_ptr<AudioClipData> DecodeOgg(const std::vector<unsigned char>& bytes
     // The decoder works in memory we hand it: on some broken streams it gives up without freeing
     // what it allocated for itself, and this way nothing outlives the clip's decoding. A stream
     // that needs more tries a larger block.
+    //
+    // The decoder also trusts the comment count of the stream: a count its memory cannot hold
+    // makes it read through a null list while giving up. Each comment takes at least its 4-byte
+    // length in the file, so a count beyond that is refused here, and the block always has room
+    // for the list (8 bytes a comment).
+    if (bytes.size() > (std::size_t(32) << 20)) Fail(label, "the OGG file is larger than 32 MB");
+    static constexpr unsigned char kCommentHeader[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(kCommentHeader), std::end(kCommentHeader));
+    auto u32 = [&](std::size_t offset, std::uint64_t& value) {
+        if (offset + 4 > bytes.size()) return false;
+        value = std::uint64_t(bytes[offset]) | std::uint64_t(bytes[offset + 1]) << 8 | std::uint64_t(bytes[offset + 2]) << 16 | std::uint64_t(bytes[offset + 3]) << 24;
+        return true;
+    };
+    if (at != bytes.end()) {
+        const std::size_t vendorAt = std::size_t(at - bytes.begin()) + sizeof(kCommentHeader);
+        std::uint64_t vendor = 0, comments = 0;
+        if (!u32(vendorAt, vendor) || vendor > bytes.size() || !u32(vendorAt + 4 + std::size_t(vendor), comments) || comments * 4 > bytes.size())
+            Fail(label, "not a readable OGG Vorbis stream (its comment header is broken)");
+    }
     std::unique_ptr<char[]> arena;
     stb_vorbis* vorbis = nullptr;
-    for (int size : {1 << 20, 8 << 20, 64 << 20}) {
+    const int smallest = int(std::max<std::size_t>(std::size_t(1) << 20, bytes.size() * 2 + (std::size_t(1) << 16)));
+    for (int size : {smallest, smallest * 8}) {
         arena.reset(new char[std::size_t(size)]);
         stb_vorbis_alloc alloc{arena.get(), size};
         vorbis = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, &alloc);
