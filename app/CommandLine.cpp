@@ -45,6 +45,9 @@ std::string Usage() {
            "  --version              print the version and the commit it was built from\n"
            "  --projectile NAME      with --scene GameplaySandbox: the projectile kind to steer (Glow, Car, ...)\n"
            "  --level N              start at catalogue level N (1-based), as if the saved level were N\n"
+           "  --record FILE          write the run's input to FILE (JSON lines) to replay it later\n"
+           "  --replay FILE          play a recording back on the fixed frame step and check that the\n"
+           "                         session comes out the same (level, scene, size, ... come from FILE)\n"
            "  --help                 show this text\n";
 }
 
@@ -74,6 +77,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     o.width = DefaultWidth;
     o.height = DefaultHeight;
     bool headless = false, offscreen = false;
+    std::vector<std::string> shaping;  // options a replay takes from its recording instead
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -85,6 +89,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return true;
         };
         std::string v;
+        if (a == "--level" || a == "--scene" || a == "--dev" || a == "--projectile" || a == "--size" || a == "--remote-config" ||
+            a == "--ads-settings" || a == "--frames" || a == "--seconds" || a == "--autoplay")
+            shaping.push_back(a);
         if (a == "--headless") {
             headless = true;
         } else if (a == "--offscreen") {
@@ -143,6 +150,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.level = static_cast<int>(n);
+        } else if (a == "--record") {
+            if (!value(cl.recordPath)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(cl.replayPath)) return std::nullopt;
         } else if (a == "--projectile") {
             if (!value(cl.projectile)) return std::nullopt;
             auto type = Engine::Enums::Parse<ProjectileType>(cl.projectile);
@@ -155,6 +166,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!cl.recordPath.empty() && !cl.replayPath.empty()) {
+        error = "--record and --replay exclude each other";
+        return std::nullopt;
+    }
+    if (!cl.replayPath.empty() && !shaping.empty()) {
+        error = "--replay takes the session's options from the recording; " + shaping.front() + " cannot be given with it";
+        return std::nullopt;
     }
     if (!cl.projectile.empty() && o.firstScene != "GameplaySandbox") {
         error = "--projectile only applies to --scene GameplaySandbox";

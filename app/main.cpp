@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 
 #include "BuildInfo.h"
 #include "CommandLine.h"
+#include "Replay.h"
 #include "game/LaunchOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -68,6 +70,56 @@ int main(int argc, char** argv) {
         return 0;
     }
     auto& options = cl->options;
+    if (!cl->replayPath.empty()) {
+        // The session's options come from the recording; a recording that is not a complete,
+        // unchanged one of this very build is refused before anything starts.
+        Glowshot::Recording recording;
+        std::string why;
+        if (!Glowshot::Replay::Load(cl->replayPath, BuildDescription(), recording, why)) {
+            std::fprintf(stderr, "glowshot: %s\n", why.c_str());
+            return 2;
+        }
+        try {
+            const auto& launch = recording.launch;
+            options.firstScene = launch.at("scene").get<std::string>();
+            options.development = launch.at("dev").get<bool>();
+            cl->level = launch.at("level").get<int>();
+            cl->projectile = launch.at("projectile").get<std::string>();
+            options.remoteConfigPath = launch.at("remoteConfig").get<std::string>();
+            options.adsSettingsPath = launch.at("adsSettings").get<std::string>();
+            for (auto [path, hash] : {std::pair{options.remoteConfigPath, launch.at("remoteConfigHash").get<std::string>()},
+                                      std::pair{options.adsSettingsPath, launch.at("adsSettingsHash").get<std::string>()}})
+                if (!path.empty() && Glowshot::Replay::FileHash(path) != hash) {
+                    std::fprintf(stderr, "glowshot: the recording '%s' was made with '%s', which has changed or is gone since\n", cl->replayPath.c_str(),
+                                 path.c_str());
+                    return 2;
+                }
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "glowshot: the recording '%s' does not name the options it was made with\n", cl->replayPath.c_str());
+            return 2;
+        }
+        options.width = recording.width;
+        options.height = recording.height;
+        options.memoryStore = true;  // the recorded progress, in memory: the player's own is left alone
+        options.fixedStep = true;
+        Glowshot::Replay::Play(std::move(recording));
+    }
+    if (!cl->recordPath.empty()) {
+        if (!std::ofstream(cl->recordPath, std::ios::binary | std::ios::trunc)) {
+            std::fprintf(stderr, "glowshot: cannot write the recording '%s'\n", cl->recordPath.c_str());
+            return 2;
+        }
+        options.fixedStep = true;
+        nlohmann::json launch = {{"scene", options.firstScene},
+                                 {"dev", options.development},
+                                 {"level", cl->level},
+                                 {"projectile", cl->projectile},
+                                 {"remoteConfig", options.remoteConfigPath},
+                                 {"remoteConfigHash", options.remoteConfigPath.empty() ? "" : Glowshot::Replay::FileHash(options.remoteConfigPath)},
+                                 {"adsSettings", options.adsSettingsPath},
+                                 {"adsSettingsHash", options.adsSettingsPath.empty() ? "" : Glowshot::Replay::FileHash(options.adsSettingsPath)}};
+        Glowshot::Replay::RecordTo(cl->recordPath, BuildDescription(), std::move(launch));
+    }
     if (std::string bad = Glowshot::CheckSceneName(options.firstScene); !bad.empty()) {
         std::fprintf(stderr, "glowshot: %s\n", bad.c_str());
         return 2;
@@ -113,8 +165,20 @@ int main(int argc, char** argv) {
     options.commandLine = "glowshot";
     for (const std::string& a : args) options.commandLine += " " + a;
     try {
-        Engine::Runtime runtime(options);
-        return runtime.Run();
+        int status = 0;
+        {
+            Engine::Runtime runtime(options);
+            status = runtime.Run();
+        }
+        if (Glowshot::Replay::CurrentMode() != Glowshot::Replay::Mode::Off) {
+            std::printf("glowshot: %s\n", Glowshot::Replay::Summary().c_str());
+            if (Glowshot::Replay::Failed()) {
+                if (Glowshot::Replay::CurrentMode() == Glowshot::Replay::Mode::Record)
+                    std::fprintf(stderr, "glowshot: %s\n", Glowshot::Replay::Problem().c_str());
+                return status == 0 ? 1 : status;
+            }
+        }
+        return status;
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
         std::fprintf(stderr, "glowshot: could not start: %s\n", e.what());

@@ -14,6 +14,7 @@ struct State {
     SDL_GameController* controller = nullptr;
     bool triedInit = false;
     bool fed = false;
+    bool fedRead = false;  // the fed stick is already past the dead zone
     Vector2 fedStick{0, 0};
     bool fedA = false;
     Vector2 stick{0, 0};
@@ -82,7 +83,7 @@ void GamepadInput::Poll() {
     } else {
         ReadController(s, stick, a);
     }
-    s.stick = ApplyDeadZone(stick);
+    s.stick = s.fed && s.fedRead ? stick : ApplyDeadZone(stick);
     s.aDown = a && !s.a;
     s.a = a;
 }
@@ -106,13 +107,19 @@ bool GamepadInput::Connected() {
 
 void GamepadInput::Feed(Vector2 stick, bool buttonA) {
     State& s = S();
-    s.fed = true, s.fedStick = stick, s.fedA = buttonA;
+    s.fed = true, s.fedRead = false, s.fedStick = stick, s.fedA = buttonA;
+    s.polledFrame = -1;
+}
+
+void GamepadInput::FeedRead(Vector2 stick, bool buttonA) {
+    State& s = S();
+    s.fed = true, s.fedRead = true, s.fedStick = stick, s.fedA = buttonA;
     s.polledFrame = -1;
 }
 
 void GamepadInput::ClearFeed() {
     State& s = S();
-    s.fed = false, s.fedStick = {0, 0}, s.fedA = false;
+    s.fed = false, s.fedRead = false, s.fedStick = {0, 0}, s.fedA = false;
     s.polledFrame = -1;
 }
 

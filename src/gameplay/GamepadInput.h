@@ -22,6 +22,9 @@ public:
     /// Replaces the controller's values (tests, replays).
     static void Feed(Engine::Vector2 stick, bool buttonA);
     static void ClearFeed();
+    /// Like Feed, for values LeftStick() already gave (the dead zone is not applied again): a
+    /// replay feeds back what each recorded frame read.
+    static void FeedRead(Engine::Vector2 stick, bool buttonA);
 
     /// Reads the controller for the current frame; the touch zone calls it once per frame.
     static void Poll();

@@ -2,7 +2,6 @@
 
 #include "util/ElementTransition.h"
 
-#include <chrono>
 #include <memory>
 
 #include "engine/core/Runtime.h"
@@ -47,8 +46,8 @@ void Helpers::SafeStop(Engine::Sequence& sequence, const Engine::TweenId& owner)
 Helpers::Generator& Helpers::Random() {
     auto& generator = SharedGenerator();
     if (!generator) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        generator = std::make_unique<Generator>(static_cast<std::uint32_t>(now ^ (now >> 32)));
+        // Seeded from the engine's generator, so a seeded run (a recording and its replay) draws the same.
+        generator = std::make_unique<Generator>(Engine::Random::NextSeed());
     }
     return *generator;
 }

@@ -3,7 +3,7 @@
 // angle wrapping, delayed calls owned by an object, and the random choices that levels rely on.
 //
 // Random choices come in three strengths:
-//   Helpers::GetRandom(list)                    // the shared generator (clock-seeded)
+//   Helpers::GetRandom(list)                    // the shared generator (seeded from Engine::Random)
 //   Helpers::GetRandomWith(list, generator)     // a generator the caller keeps
 //   Helpers::GetRandomWithSeed(list, levelIndex)// always the same element for the same seed
 // The seeded form is what makes a level pick the same target and spawn point every time it is

@@ -1,12 +1,12 @@
 #pragma once
 // MultyFactory<TFactory, TProduct>: a factory that copies one of several templates at random and
 // pools products per template.
-#include <chrono>
 #include <map>
 #include <random>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Instantiate.h"
 #include "util/FactoryBase.h"
 #include "util/FactoryProduct.h"
@@ -17,7 +17,8 @@ namespace NimbusTools {
 template <class TFactory, class TProduct>
 class MultyFactory : public detail::PooledFactory<TFactory, MultyFactoryProduct> {
 public:
-    MultyFactory() : _random(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+    // Seeded from the engine's generator, so a seeded run (a recording and its replay) draws the same.
+    MultyFactory() : _random(Engine::Random::NextSeed()) {}
 
     void Fields(Engine::FieldVisitor& v) override {
         detail::PooledFactory<TFactory, MultyFactoryProduct>::Fields(v);

@@ -31,6 +31,32 @@ InputState& S() {
     return s;
 }
 int Index(KeyCode k) { return std::clamp(static_cast<int>(k), 0, KeyCount - 1); }
+
+// Recording and replaying: kept outside InputState so that Reset (a test's fresh start) does not
+// drop a recorder that is running.
+struct FeedControl {
+    std::function<void(const InputEvent&)> listener;
+    bool blocked = false;
+    bool feedingRecorded = false;
+    int depth = 0;  // the mouse feeds finger 0 through FeedTouch: only the outer call is an event
+};
+FeedControl& F() {
+    static FeedControl f;
+    return f;
+}
+// Scope of one public Feed call: whether it may change the state, and whether it is the outer one.
+class FeedScope {
+public:
+    FeedScope() : _outer(F().depth++ == 0) {}
+    ~FeedScope() { --F().depth; }
+    bool Allowed() const { return !F().blocked || F().feedingRecorded; }
+    void Notify(const InputEvent& e) const {
+        if (_outer && F().listener) F().listener(e);
+    }
+
+private:
+    bool _outer;
+};
 }  // namespace
 
 bool Input::GetKey(KeyCode k) { return S().held[Index(k)]; }
@@ -56,21 +82,51 @@ bool Input::MultiTouchEnabled() { return S().multiTouch; }
 void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
 
 void Input::FeedKey(KeyCode key, bool down) {
+    FeedScope scope;
+    if (!scope.Allowed()) return;
+    if (F().listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key, e.code = static_cast<int>(key), e.down = down;
+        scope.Notify(e);
+    }
     auto& s = S();
     int i = Index(key);
     if (down && !s.fedHeld[i]) s.fedDown[i] = true;
     if (!down && s.fedHeld[i]) s.fedUp[i] = true;
     s.fedHeld[i] = down;
 }
-void Input::FeedText(const std::string& text) { S().fedText += text; }
+void Input::FeedText(const std::string& text) {
+    FeedScope scope;
+    if (!scope.Allowed()) return;
+    if (F().listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text, e.text = text;
+        scope.Notify(e);
+    }
+    S().fedText += text;
+}
 void Input::FeedMouseMove(Vector2 p) {
+    FeedScope scope;
+    if (!scope.Allowed()) return;
+    if (F().listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::MouseMove, e.position = p;
+        scope.Notify(e);
+    }
     auto& s = S();
     s.mouse = p;
     if (s.fedMouseHeld[0]) FeedTouch(0, TouchPhase::Moved, p);
 }
 void Input::FeedMouseButton(int button, bool down, Vector2 p) {
+    FeedScope scope;
+    if (!scope.Allowed()) return;
     auto& s = S();
     if (button < 0 || button >= 3) return;
+    if (F().listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::MouseButton, e.code = button, e.down = down, e.position = p;
+        scope.Notify(e);
+    }
     s.mouse = p;
     if (down && !s.fedMouseHeld[button]) s.fedMouseDown[button] = true;
     if (!down && s.fedMouseHeld[button]) s.fedMouseUp[button] = true;
@@ -79,6 +135,13 @@ void Input::FeedMouseButton(int button, bool down, Vector2 p) {
     if (button == 0) FeedTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
 }
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    FeedScope scope;
+    if (!scope.Allowed()) return;
+    if (F().listener) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Touch, e.code = fingerId, e.phase = phase, e.position = position;
+        scope.Notify(e);
+    }
     auto& s = S();
     auto& p = s.fedTouches[fingerId];
     p.position = position;
@@ -144,5 +207,21 @@ void Input::BeginFrame() {
 }
 
 void Input::Reset() { S() = InputState{}; }
+
+void Input::SetFeedListener(std::function<void(const InputEvent&)> listener) { F().listener = std::move(listener); }
+void Input::SetLiveFeedBlocked(bool blocked) { F().blocked = blocked; }
+bool Input::LiveFeedBlocked() { return F().blocked; }
+void Input::FeedRecorded(const InputEvent& e) {
+    const bool was = F().feedingRecorded;
+    F().feedingRecorded = true;
+    switch (e.kind) {
+        case InputEvent::Kind::Key: FeedKey(static_cast<KeyCode>(e.code), e.down); break;
+        case InputEvent::Kind::Text: FeedText(e.text); break;
+        case InputEvent::Kind::MouseMove: FeedMouseMove(e.position); break;
+        case InputEvent::Kind::MouseButton: FeedMouseButton(e.code, e.down, e.position); break;
+        case InputEvent::Kind::Touch: FeedTouch(e.code, e.phase, e.position); break;
+    }
+    F().feedingRecorded = was;
+}
 
 }  // namespace Engine

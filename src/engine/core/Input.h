@@ -2,6 +2,7 @@
 // Input: keys, mouse and touches, as seen this frame. The window feeds platform events; tests feed
 // the same calls. The mouse's left button is also reported as touch 0, so touch code works on a
 // desktop. Positions are screen pixels from the lower-left corner.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,17 @@ struct Touch {
     Vector2 deltaPosition{0, 0};
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
+};
+
+/// One fed event, as the recorder sees it and the replayer feeds it back.
+struct InputEvent {
+    enum class Kind { Key, Text, MouseMove, MouseButton, Touch };
+    Kind kind = Kind::Key;
+    int code = 0;          ///< KeyCode, mouse button or finger id
+    bool down = false;     ///< key or button pressed
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position{0, 0};
+    std::string text;
 };
 
 class Input {
@@ -60,6 +72,17 @@ public:
     static void FeedMouseButton(int button, bool down, Vector2 position);
     /// A finger went down, moved or went up. Several events per frame per finger are merged.
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);
+
+    // ---- recording and replaying ----
+    /// Called with every event fed from now on (the window's, a test's, a bot's), in feeding
+    /// order; an empty function stops it. A mouse event is one event (not also its finger 0).
+    static void SetFeedListener(std::function<void(const InputEvent&)> listener);
+    /// While on, the Feed calls change nothing: a replay owns the input and feeds it with
+    /// FeedRecorded, so the window's own events (a mouse that happens to move) are left out.
+    static void SetLiveFeedBlocked(bool blocked);
+    static bool LiveFeedBlocked();
+    /// Feeds a recorded event, even while live feeding is blocked.
+    static void FeedRecorded(const InputEvent& event);
 
     // ---- engine internals ----
     /// Turns the events fed since the last frame into this frame's state.

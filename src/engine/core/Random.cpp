@@ -11,6 +11,7 @@ std::mt19937& Generator() {
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) { Generator().seed(seed); }
+std::uint32_t Random::NextSeed() { return static_cast<std::uint32_t>(Generator()()); }
 float Random::Value() { return std::uniform_real_distribution<float>(0.0f, std::nextafter(1.0f, 2.0f))(Generator()); }
 float Random::Range(float min, float max) {
     if (max < min) std::swap(min, max);

@@ -1,5 +1,6 @@
 #pragma once
-// Random: the engine's shared pseudo-random source. Seed it with InitState for repeatable tests.
+// Random: the engine's shared pseudo-random source. Seed it with InitState for repeatable tests;
+// a recorded or replayed run seeds it with the seed written in the recording.
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -19,6 +20,9 @@ public:
     static Vector3 OnUnitSphere();
     static Vector2 InsideUnitCircle();
     static Quaternion RotationUniform();
+    /// A full 32-bit draw, for seeding a generator of one's own from this one: a seeded run
+    /// (a recording, a replay, a test) then seeds those the same way too.
+    static std::uint32_t NextSeed();
 };
 
 }  // namespace Engine

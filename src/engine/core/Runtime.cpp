@@ -257,7 +257,7 @@ int Runtime::Run() {
         auto now = Clock::now();
         const float wall = static_cast<float>(std::chrono::duration<double>(now - last).count());
         last = now;
-        const float dt = headless ? _options.fixedFrameTime : wall;
+        const float dt = headless || _options.fixedStep ? _options.fixedFrameTime : wall;
         const double cpuBefore = _options.stats ? ClockMs(CLOCK_THREAD_CPUTIME_ID) : 0;
         RunFrame(dt);
         if (_options.stats) {

@@ -45,6 +45,10 @@ struct RuntimeOptions {
     bool memoryStore = false;
     /// Headless runs use a fixed frame time; windowed runs measure real time.
     float fixedFrameTime = 1.0f / 60.0f;
+    /// Every frame counts fixedFrameTime, with a window too (recording and replaying a run): game
+    /// time and real time (Time::RealtimeSinceStartup, unscaled waits) then follow the frames and
+    /// never the wall clock. A drawn run is still paced at the target frame rate.
+    bool fixedStep = false;
     /// Write the log to a file in the data folder.
     bool logToFile = true;
     /// Drawn frames run as fast as they can instead of at the target frame rate (measuring).

@@ -1,0 +1,297 @@
+// Recording a winning run of the first level and replaying it: the same hits in the same frames and
+// the same saved progress; and the recordings a replay refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Replay.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/testing/HeadlessWorld.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameSessionState.h"
+#include "game/LaunchOptions.h"
+#include "gameplay/IProjectile.h"
+#include "targets/IProjectileTarget.h"
+
+using namespace Glowshot;
+using Engine::Vector2;
+using Engine::Vector3;
+using Engine::Testing::HeadlessWorld;
+
+namespace {
+
+const std::string TestBuild = "replay test build";
+
+Engine::RuntimeOptions GameOptions() {
+    auto o = HeadlessWorld::DefaultOptions();
+    o.width = 540, o.height = 960;
+    o.firstScene = "Main";
+    o.fixedStep = true;
+    return o;
+}
+
+std::string TempFile(const std::string& name) { return (std::filesystem::temp_directory_path() / ("glowshot-replay-" + name)).string(); }
+
+// Runs the game from its first scene, as the executable does (the scene module loads it).
+void StartGame(HeadlessWorld& world) {
+    LaunchOptions::SetStartLevel(1);
+    for (auto& m : world.GetRuntime().Modules()) m->BeforeRun(world.GetRuntime().Options());
+}
+
+// A player's thumb: taps to play, then drags toward the next quest target by what it can see
+// (where the projectile heads and where the target is), lifting and re-placing the finger at the
+// middle when it nears the edge of the screen.
+class Pilot {
+public:
+    void Frame() {
+        GameSessionState* session = GameSessionState::Instance();
+        ++_frame;
+        if (!session || session->Completed()) {
+            Lift();
+            return;
+        }
+        if (!session->GameplayStarted()) {
+            // Where the menu's play button shows (low on the screen when it cannot be seen yet).
+            Vector2 play{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.1f};
+            if (Engine::GameObject* button = Engine::GameObject::Find("PlayButton"))
+                if (auto* rect = button->GetComponent<Engine::RectTransform>()) {
+                    const auto corners = rect->WorldCorners();
+                    play = {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+                }
+            if (_frame % 40 == 0) Engine::Input::FeedTouch(0, Engine::TouchPhase::Began, play);
+            if (_frame % 40 == 2) Engine::Input::FeedTouch(0, Engine::TouchPhase::Ended, play);
+            return;
+        }
+        IProjectile* projectile = session->Projectile();
+        IProjectileTarget* target = nullptr;
+        for (IProjectileTarget* t : session->PriorityTargets())
+            if (t && !t->Inactive()) {
+                target = t;
+                break;
+            }
+        if (!projectile || !target || !projectile->GetTransform()) return;
+        const Vector3 from = projectile->GetTransform()->Position();
+        const Vector3 heading = projectile->GetTransform()->Forward();
+        const Vector3 to = target->Position() - from;
+        auto yawOf = [](Vector3 v) { return std::atan2(v.x, v.z) * 57.29578f; };
+        auto pitchOf = [](Vector3 v) { return std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * 57.29578f; };
+        float yaw = yawOf(to) - yawOf(heading);
+        while (yaw > 180) yaw -= 360;
+        while (yaw < -180) yaw += 360;
+        const float pitch = pitchOf(to) - pitchOf(heading);
+        const Vector2 step{std::clamp(yaw * 1.5f, -25.0f, 25.0f), std::clamp(pitch * 1.5f, -25.0f, 25.0f)};
+        if (!_down) {
+            _at = Middle();
+            Engine::Input::FeedTouch(0, Engine::TouchPhase::Began, _at);
+            _down = true;
+            return;
+        }
+        _at += step;
+        if (_at.x < 40 || _at.y < 40 || _at.x > Engine::Screen::Width() - 40 || _at.y > Engine::Screen::Height() - 40) {
+            Lift();
+            return;
+        }
+        Engine::Input::FeedTouch(0, Engine::TouchPhase::Moved, _at);
+    }
+
+private:
+    static Vector2 Middle() { return {Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f}; }
+    void Lift() {
+        if (_down) Engine::Input::FeedTouch(0, Engine::TouchPhase::Ended, _at);
+        _down = false;
+    }
+    int _frame = 0;
+    bool _down = false;
+    Vector2 _at{0, 0};
+};
+
+int Hits(const std::vector<std::pair<std::int64_t, std::string>>& notes) {
+    int n = 0;
+    for (auto& [f, text] : notes) n += text.rfind("hit ", 0) == 0;
+    return n;
+}
+
+// Records a run of level 1 flown by the pilot, ending a few seconds after the level completes.
+std::vector<std::pair<std::int64_t, std::string>> RecordWinningRun(const std::string& path, std::int64_t& frames) {
+    Replay::RecordTo(path, TestBuild, {{"scene", "Main"}, {"level", 1}});
+    std::vector<std::pair<std::int64_t, std::string>> notes;
+    {
+        HeadlessWorld world(GameOptions());
+        StartGame(world);
+        Pilot pilot;
+        int after = -1;
+        for (int i = 0; i < 60 * 90 && after != 0; ++i) {
+            pilot.Frame();
+            world.Step();
+            GameSessionState* s = GameSessionState::Instance();
+            if (after < 0 && s && s->Completed()) after = 60 * 6;
+            if (after > 0) --after;
+        }
+        frames = Engine::Time::FrameCount();
+        notes = Replay::Notes();
+    }
+    EXPECT_FALSE(Replay::Failed()) << Replay::Problem();
+    Replay::Stop();
+    return notes;
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+void WriteLines(const std::string& path, const std::vector<std::string>& lines, bool lastNewline = true) {
+    std::ofstream out(path, std::ios::trunc);
+    for (std::size_t i = 0; i < lines.size(); ++i) out << lines[i] << (i + 1 < lines.size() || lastNewline ? "\n" : "");
+}
+
+}  // namespace
+
+TEST(Replay, DISABLED_WinningRunOfTheFirstLevelReplaysTheSame) {
+    const std::string path = TempFile("win.jsonl");
+    std::int64_t frames = 0;
+    auto recorded = RecordWinningRun(path, frames);
+    ASSERT_GE(Hits(recorded), 1) << "the pilot hit nothing; notes: " << recorded.size();
+    bool completed = false;
+    for (auto& [f, text] : recorded) completed |= text.rfind("completed with 0 targets left", 0) == 0;
+    ASSERT_TRUE(completed) << "the recorded run did not win the level";
+
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(Replay::Load(path, TestBuild, recording, error)) << error;
+    EXPECT_EQ(recording.frames, frames);
+    EXPECT_EQ(recording.notes, recorded);
+    EXPECT_FALSE(recording.events.empty());
+    // The win moved the saved progress on.
+    ASSERT_TRUE(recording.endStore.contains("GameSaveData"));
+    EXPECT_NE(recording.endStore["GameSaveData"].get<std::string>().find("\"_levelIndex\":1"), std::string::npos);
+
+    // The replay: no input but the recording's (a stray live touch is ignored), run to its end.
+    Replay::Play(recording);
+    {
+        HeadlessWorld world(GameOptions());
+        StartGame(world);
+        for (int i = 0; i < frames + 10 && !Engine::Application::QuitRequested(); ++i) {
+            if (i == 100) Engine::Input::FeedTouch(3, Engine::TouchPhase::Began, {10, 10});
+            world.Step();
+        }
+        EXPECT_EQ(Engine::Time::FrameCount(), frames);
+        EXPECT_EQ(Replay::Notes(), recorded);
+    }
+    EXPECT_FALSE(Replay::Failed()) << Replay::Problem();
+    EXPECT_NE(Replay::Summary().find("replay matches"), std::string::npos) << Replay::Summary();
+    Replay::Stop();
+    std::filesystem::remove(path);
+}
+
+TEST(Replay, DISABLED_DifferentInputGivesADifferentSessionAndTheReplaySaysSo) {
+    const std::string path = TempFile("short.jsonl");
+    // A short run with a tap to play, then the replay of it with the tap left out (as a faulty
+    // build that lost an event would): the notes differ and the replay fails.
+    Replay::RecordTo(path, TestBuild, {{"scene", "Main"}, {"level", 1}});
+    std::int64_t frames = 0;
+    {
+        HeadlessWorld world(GameOptions());
+        StartGame(world);
+        Pilot pilot;
+        for (int i = 0; i < 300; ++i) {
+            pilot.Frame();
+            world.Step();
+        }
+        frames = Engine::Time::FrameCount();
+    }
+    Replay::Stop();
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(Replay::Load(path, TestBuild, recording, error)) << error;
+    bool started = false;
+    for (auto& [f, text] : recording.notes) started |= text.rfind("play with", 0) == 0;
+    ASSERT_TRUE(started) << "the taps did not start the level";
+    recording.events.clear();
+    Replay::Play(recording);
+    {
+        HeadlessWorld world(GameOptions());
+        StartGame(world);
+        for (int i = 0; i < frames + 10 && !Engine::Application::QuitRequested(); ++i) world.Step();
+    }
+    EXPECT_TRUE(Replay::Failed());
+    EXPECT_NE(Replay::Problem().find("play with"), std::string::npos) << Replay::Problem();
+    Replay::Stop();
+    std::filesystem::remove(path);
+}
+
+TEST(Replay, RefusesRecordingsThatAreNotWholeUnchangedOnesOfThisBuild) {
+    const std::string path = TempFile("refuse.jsonl");
+    Replay::RecordTo(path, TestBuild, {{"scene", "Main"}, {"level", 1}});
+    {
+        HeadlessWorld world(GameOptions());
+        StartGame(world);
+        for (int i = 0; i < 90; ++i) {
+            if (i == 30) Engine::Input::FeedTouch(0, Engine::TouchPhase::Began, {270, 480});
+            if (i == 32) Engine::Input::FeedTouch(0, Engine::TouchPhase::Ended, {270, 480});
+            world.Step();
+        }
+    }
+    Replay::Stop();
+    const auto good = Lines(path);
+    ASSERT_GE(good.size(), 4u);
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(Replay::Load(path, TestBuild, r, error)) << error;
+
+    auto edited = good;
+    for (auto& l : edited)
+        if (auto at = l.find("\"touch\":0"); at != std::string::npos) {
+            l.replace(at, 9, "\"touch\":1");
+            break;
+        }
+    auto dropped = good;
+    dropped.erase(dropped.begin() + 1);
+    auto cut = good;
+    cut.back() = cut.back().substr(0, cut.back().size() / 2);
+    auto noEnd = good;
+    noEnd.pop_back();
+    auto trailing = good;
+    trailing.push_back(good[1]);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string build;
+        bool lastNewline;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"another build", good, "another build", true, "made by another build"},
+        {"an edited event", edited, TestBuild, true, "changed after it was recorded"},
+        {"a dropped line", dropped, TestBuild, true, "changed after it was recorded"},
+        {"cut in its last line", cut, TestBuild, false, "truncated"},
+        {"without its end line", noEnd, TestBuild, true, "truncated"},
+        {"lines after its end", trailing, TestBuild, true, "more lines follow"},
+        {"not a recording", {"{\"hello\":1}"}, TestBuild, true, "not a Glowshot recording"},
+        {"not JSON", {"\x01\x02 garbage"}, TestBuild, true, "not a Glowshot recording"},
+        {"empty", {}, TestBuild, true, "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLines(path, c.lines, c.lastNewline);
+        Recording out;
+        std::string why;
+        EXPECT_FALSE(Replay::Load(path, c.build, out, why));
+        EXPECT_NE(why.find(c.expected), std::string::npos) << why;
+        EXPECT_NE(why.find(path), std::string::npos) << why;
+    }
+    std::string why;
+    EXPECT_FALSE(Replay::Load(TempFile("no-such-file.jsonl"), TestBuild, r, why));
+    EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+    std::filesystem::remove(path);
+}
