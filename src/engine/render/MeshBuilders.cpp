@@ -21,6 +21,7 @@ void MeshBuilderParams::Fields(FieldVisitor& v) {
     v("sweep", sweep);
     v("segments", segments);
     v("sides", sides);
+    v("occlusion", occlusion);
 }
 
 namespace {
@@ -179,6 +180,10 @@ std::string MeshBuilderParams::Key(MeshBuilderType type) const {
             break;
         case MeshBuilderType::Wedge: AppendFloat(k, size.x), AppendFloat(k, size.y), AppendFloat(k, size.z); break;
         case MeshBuilderType::None: break;
+    }
+    if (occlusion > 0.0f) {
+        k += ";ao";
+        AppendFloat(k, std::min(occlusion, 1.0f));
     }
     return k;
 }
@@ -383,7 +388,29 @@ std::unique_ptr<Mesh> Build(MeshBuilderType type, const MeshBuilderParams& p, st
             break;
         case MeshBuilderType::None: error = "no shape named"; break;
     }
+    if (m && p.occlusion > 0.0f) BakeOcclusion(*m, p.occlusion);
     return m;
+}
+
+void BakeOcclusion(Mesh& mesh, float strength) {
+    strength = std::clamp(strength, 0.0f, 1.0f);
+    const auto& pos = mesh.Vertices();
+    const auto& nrm = mesh.Normals();
+    if (strength <= 0.0f || pos.empty()) return;
+    float bottom = pos[0].y, top = pos[0].y;
+    for (const Vector3& p : pos) bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    const float height = std::max(top - bottom, 1e-4f);
+    std::vector<Color> colors = mesh.Colors();
+    if (colors.size() != pos.size()) colors.assign(pos.size(), Color::White());
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        // The lowest third of the shape fades into the contact darkness; faces turned down see
+        // less of the sky.
+        const float up = std::clamp((pos[i].y - bottom) / (height * 0.35f), 0.0f, 1.0f);
+        const float down = nrm.size() == pos.size() ? std::max(-nrm[i].y, 0.0f) : 0.0f;
+        const float open = (1.0f - 0.6f * strength * (1.0f - up * up * (3.0f - 2.0f * up))) * (1.0f - 0.35f * strength * down);
+        colors[i] = Color(colors[i].r * open, colors[i].g * open, colors[i].b * open, colors[i].a);
+    }
+    mesh.SetColors(std::move(colors));
 }
 
 namespace {

@@ -14,6 +14,8 @@
 //   Torus       a ring of `radius` about Y, its tube `tube` thick (radius), `segments` x `sides`
 //   Cone        `radius` at the bottom to `topRadius` at the top (0: a point), `height`, centred
 //   Wedge       a ramp in a box of `size`: full height at +Z, down to nothing at -Z
+// Every shape also takes `occlusion` (0 off .. 1): ambient occlusion baked into the vertex
+// colours, darker towards the bottom and on faces turned down, so things sit on the ground.
 // Meshes named by a filter are shared per shape and parameter set (never destroy them); the
 // functions returning unique_ptr give the caller its own.
 #include <memory>
@@ -44,6 +46,7 @@ struct MeshBuilderParams {
     float sweep = 360.0f;
     int segments = 24;
     int sides = 12;
+    float occlusion = 0.0f;
 
     void Fields(FieldVisitor& v);
     /// A text naming the shape and every value it reads, equal for equal meshes.
@@ -59,6 +62,9 @@ std::unique_ptr<Mesh> Torus(float radius, float tube, int segments = 24, int sid
 std::unique_ptr<Mesh> Cone(float bottomRadius, float topRadius, float height, int segments = 24);
 std::unique_ptr<Mesh> Wedge(const Vector3& size);
 
+/// Darkens the vertex colours (white where the mesh has none) by up to `strength` (0..1) towards
+/// the bottom of the mesh's bounds and on faces turned down: cheap baked ambient occlusion.
+void BakeOcclusion(Mesh& mesh, float strength);
 /// Builds `type` from its parameters; nullptr (and `error` says why) when they make no shape.
 std::unique_ptr<Mesh> Build(MeshBuilderType type, const MeshBuilderParams& params, std::string& error);
 /// The shared mesh for this shape and parameter set, built on first use; nullptr as Build.

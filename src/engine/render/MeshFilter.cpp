@@ -4,7 +4,26 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
 namespace Engine {
+namespace {
+/// Built-in shapes with occlusion baked in, shared per shape and strength (in hundredths).
+Mesh* OccludedPrimitive(PrimitiveType type, float occlusion) {
+    static auto* cache = new std::map<std::pair<int, int>, std::unique_ptr<Mesh>>();
+    const std::pair<int, int> key{static_cast<int>(type), static_cast<int>(std::lround(std::clamp(occlusion, 0.0f, 1.0f) * 100.0f))};
+    auto it = cache->find(key);
+    if (it != cache->end()) return it->second.get();
+    std::unique_ptr<Mesh> m = Mesh::BuildPrimitive(type);
+    if (!m) return nullptr;
+    m->SetName(m->Name() + " Occluded");
+    MeshBuilders::BakeOcclusion(*m, float(key.second) / 100.0f);
+    return cache->emplace(key, std::move(m)).first->second.get();
+}
+}  // namespace
 
 void MeshFilter::SetSharedMesh(Mesh* mesh) {
     _mesh = Ref<Mesh>(mesh);
@@ -40,7 +59,8 @@ Mesh* MeshFilter::GetMesh() {
 void MeshFilter::ResolvePrimitive() {
     if (_mesh.WasSet()) return;
     if (_primitive != PrimitiveType::None) {
-        _mesh = Ref<Mesh>(Mesh::GetPrimitive(_primitive));
+        Mesh* occluded = _occlusion > 0.0f ? OccludedPrimitive(_primitive, _occlusion) : nullptr;
+        _mesh = Ref<Mesh>(occluded ? occluded : Mesh::GetPrimitive(_primitive));
     } else if (_builder != MeshBuilderType::None && !_builderFailed) {
         std::string error;
         Mesh* built = MeshBuilders::Shared(_builder, _builderParams, error);
@@ -62,6 +82,7 @@ void MeshFilter::Fields(FieldVisitor& v) {
     v("_primitive", _primitive);
     v("_builder", _builder);
     v("_builderParams", _builderParams);
+    v("_occlusion", _occlusion);
 }
 
 void MeshFilter::OnFieldsLoaded() {

@@ -2,7 +2,8 @@
 // MeshFilter: holds the mesh that the MeshRenderer on the same object draws. Scene files name a
 // mesh asset ("_mesh": "res:Meshes/Arrow"), a built-in shape ("_primitive": "Capsule") or a
 // built shape with its parameters ("_builder": "Torus", "_builderParams": {"radius": 0.4}; see
-// MeshBuilders.h), shared by every filter naming the same shape and values.
+// MeshBuilders.h), shared by every filter naming the same shape and values. "_occlusion" (0..1)
+// bakes ambient occlusion into a built-in shape's vertex colours (builders take "occlusion").
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,6 +40,7 @@ private:
     PrimitiveType _primitive = PrimitiveType::None;
     MeshBuilderType _builder = MeshBuilderType::None;
     MeshBuilderParams _builderParams;
+    float _occlusion = 0.0f;
     bool _builderFailed = false;
     std::vector<Ref<Mesh>> _instances;
 };

@@ -44,7 +44,7 @@ ShaderProperty Vec(const char* name, Vector4 v) { return P(name, ShaderPropertyT
 
 std::vector<ShaderProperty> LitProps() {
     return {Col("_Color", Color::White()), Tex("_MainTex"), Vec("_MainTex_ST", {1, 1, 0, 0}), Col("_EmissionColor", Color::Black()),
-            F("_LerpValue", 0), Col("_LockColor", {0.16f, 0.16f, 0.2f, 1})};
+            F("_LerpValue", 0), Col("_LockColor", {0.16f, 0.16f, 0.2f, 1}), Col("_RimColor", {1, 1, 1, 0}), F("_RimPower", 2.5f)};
 }
 std::vector<ShaderProperty> Plus(std::vector<ShaderProperty> a, std::vector<ShaderProperty> b) {
     a.insert(a.end(), b.begin(), b.end());

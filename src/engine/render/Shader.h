@@ -9,7 +9,8 @@
 // Built-in shaders (and the names that find them):
 //   Lit            "Glowshot/Lit", "Standard", "Legacy Shaders/Diffuse", "Mobile/Diffuse"
 //                  one directional light, ambient and fog; _Color, _MainTex, _MainTex_ST,
-//                  _EmissionColor; lock shading _LerpValue (0 own colour .. 1 _LockColor)
+//                  _EmissionColor; lock shading _LerpValue (0 own colour .. 1 _LockColor);
+//                  a soft rim glow _RimColor (alpha is its strength, 0 off) narrowed by _RimPower
 //   Unlit          "Glowshot/Unlit", "Unlit/Color", "Unlit/Texture"; "Unlit/Transparent" blends
 //   VertexColor    "Glowshot/VertexColor", "Unlit/VertexColor": vertex colour x _Color x _MainTex
 //   Fill           "Glowshot/Fill": lit; above the screen height between _FillStart and _FillEnd

@@ -150,6 +150,8 @@ void GlRenderer::Release() {
     _skyVao = _skyProgram = _casterProgram = _shadowFbo = _shadowTexture = _noShadowTexture = 0;
     _skyTried = _casterTried = false;
     _shadowSize = 0;
+    _drawnShadowSize = 0;
+    _shadowReused = false;
     _currentProgram = 0;
     if (g_active == this) {
         g_active = nullptr;
@@ -179,15 +181,15 @@ void GlRenderer::ReleaseMesh(Mesh& mesh) {
     if (g_active->_boundMesh == &mesh) g_active->_boundMesh = nullptr;
 }
 
-GlRenderer::Program* GlRenderer::GetProgram(ShaderProgram p, bool instanced) {
-    auto i = static_cast<std::size_t>(p) + (instanced ? ProgramKinds : 0);
+GlRenderer::Program* GlRenderer::GetProgram(ShaderProgram p, bool instanced, bool untextured) {
+    auto i = static_cast<std::size_t>(p) + (instanced ? ProgramKinds : 0) + (untextured ? 2 * ProgramKinds : 0);
     Program& prog = _programs[i];
     if (prog.id) return &prog;
     if (_programTried[i]) return nullptr;
     _programTried[i] = true;
     std::string log;
-    unsigned vs = Compile(GL_VERTEX_SHADER, GlShaderSource(p, false, instanced), log);
-    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, GlShaderSource(p, true, instanced), log) : 0;
+    unsigned vs = Compile(GL_VERTEX_SHADER, GlShaderSource(p, false, instanced, untextured), log);
+    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, GlShaderSource(p, true, instanced, untextured), log) : 0;
     if (!vs || !fs) {
         Debug::LogError(std::string("Shader '") + ProgramName(p) + "' does not compile: " + log);
         if (vs) glDeleteShader(vs);
@@ -460,7 +462,18 @@ void GlRenderer::Draw(std::span<const DrawItem> batch, const Shader* replacement
     static const Color errorColor{1, 0, 1, 1};
     const bool missingShader = shader == nullptr;
     if (missingShader) shader = Shader::Find("Glowshot/Unlit");
-    Program* prog = GetProgram(shader->Program(), instanced);
+    // A white main texture multiplies by one: such items use the program without the lookup.
+    Texture2D* mainTexture = item.mainTexture;
+    if (!mainTexture) {
+        if (const MaterialValue* mv = item.material->FindValue(ShaderIds::MainTex())) {
+            mainTexture = mv->texture.Get();
+        } else {
+            Vector4 g;
+            if (!Shader::TryGetGlobal(ShaderIds::MainTex(), g, mainTexture)) mainTexture = nullptr;
+        }
+    }
+    const bool untextured = !mainTexture || mainTexture == Texture2D::WhiteTexture() || mainTexture->Width() <= 0 || mainTexture->Height() <= 0;
+    Program* prog = GetProgram(shader->Program(), instanced, untextured);
     if (!prog) return;
     if (!BindMesh(*item.mesh)) return;
     const auto& ranges = item.mesh->gpu.ranges;
@@ -808,26 +821,6 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
         const Matrix4x4 lightViewProj = lightProj * lightView;
         const Frustum volume = Frustum::FromMatrix(lightViewProj);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-        glViewport(0, 0, size, size);
-        glDisable(GL_SCISSOR_TEST);
-        _scissorOn = false;
-        SetDepthWrite(true);
-        SetDepthTest(true);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // Casters draw both faces (open meshes shade too); the slope-scaled offset keeps faces
-        // turned to the light from shading themselves.
-        SetCull(CullMode::Off, false);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(_casterProgram);
-        _currentProgram = _casterProgram;
-        glUniformMatrix4fv(_casterViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
-        if (_casterInstancedProgram) {
-            glUseProgram(_casterInstancedProgram);
-            _currentProgram = _casterInstancedProgram;
-            glUniformMatrix4fv(_casterInstancedViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
-        }
         // Casters sharing a mesh go in one instanced call.
         _casters.clear();
         for (Renderer* r : Renderer::Active()) {
@@ -842,66 +835,113 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
                 if (!shader || !CastsShadows(shader->Program()) || !shader->ZWrite() ||
                     material->RenderQueueValue() >= RenderQueue::TransparentThreshold)
                     continue;
-                _casters.push_back({mesh, sub, r->GetTransform()->LocalToWorldMatrix()});
+                _casters.push_back({mesh, sub, r->GetTransform()->LocalToWorldMatrix(), static_cast<std::uint64_t>(mesh->Revision())});
             }
         }
         std::sort(_casters.begin(), _casters.end(), [](const Caster& a, const Caster& b) {
             return a.mesh != b.mesh ? a.mesh < b.mesh : a.submesh < b.submesh;
         });
-        for (std::size_t i = 0; i < _casters.size();) {
-            std::size_t n = 1;
-            while (i + n < _casters.size() && _casters[i + n].mesh == _casters[i].mesh && _casters[i + n].submesh == _casters[i].submesh) ++n;
-            const Caster& c = _casters[i];
-            const std::size_t first = i;
-            i += n;
-            if (!BindMesh(*c.mesh)) continue;
-            const auto& ranges = c.mesh->gpu.ranges;
-            if (static_cast<std::size_t>(c.submesh) >= ranges.size() || ranges[c.submesh].second == 0) continue;
-            const auto count = static_cast<GLsizei>(ranges[c.submesh].second);
-            const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(ranges[c.submesh].first) * sizeof(std::uint32_t));
-            if (n == 1 || !_casterInstancedProgram) {
-                if (_currentProgram != _casterProgram) {
-                    glUseProgram(_casterProgram);
-                    _currentProgram = _casterProgram;
-                }
-                for (std::size_t k = first; k < first + n; ++k) {
-                    glUniformMatrix4fv(_casterModel, 1, GL_FALSE, &_casters[k].model[0][0]);
-                    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
+        // The map is drawn in world space: while the light's box and every caster stay put it
+        // still holds, and when only some casters moved, last frame's map (with last frame's
+        // matrix) is used once more, so a busy scene redraws it every other frame.
+        const float bias = RenderSettings::ShadowBias() * 1000.0f + RenderSettings::ShadowNormalBias();
+        bool sameSet = _drawnShadowSize == size && _drawnShadowBias == bias && _drawnCasters.size() == _casters.size();
+        bool unchanged = sameSet && _drawnLightViewProj == lightViewProj;
+        for (std::size_t k = 0; sameSet && k < _casters.size(); ++k) {
+            const Caster &a = _casters[k], &b = _drawnCasters[k];
+            if (a.mesh != b.mesh || a.submesh != b.submesh || a.revision != b.revision) sameSet = unchanged = false;
+            else if (unchanged && !(a.model == b.model)) unchanged = false;
+        }
+        const bool reuse = unchanged || (sameSet && !_shadowReused);
+        _shadowReused = reuse && !unchanged;
+        if (reuse) {
+            _shadowParams = _drawnShadowParams;
+            _shadowParams.x = RenderSettings::ShadowStrength();
+            stats.shadowCasters += static_cast<int>(_casters.size());
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+            glViewport(0, 0, size, size);
+            glDisable(GL_SCISSOR_TEST);
+            _scissorOn = false;
+            SetDepthWrite(true);
+            SetDepthTest(true);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            // Casters draw both faces (open meshes shade too); the slope-scaled offset keeps faces
+            // turned to the light from shading themselves.
+            SetCull(CullMode::Off, false);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(_casterProgram);
+            _currentProgram = _casterProgram;
+            glUniformMatrix4fv(_casterViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+            if (_casterInstancedProgram) {
+                glUseProgram(_casterInstancedProgram);
+                _currentProgram = _casterInstancedProgram;
+                glUniformMatrix4fv(_casterInstancedViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+            }
+            for (std::size_t i = 0; i < _casters.size();) {
+                std::size_t n = 1;
+                while (i + n < _casters.size() && _casters[i + n].mesh == _casters[i].mesh && _casters[i + n].submesh == _casters[i].submesh) ++n;
+                const Caster& c = _casters[i];
+                const std::size_t first = i;
+                i += n;
+                if (!BindMesh(*c.mesh)) continue;
+                const auto& ranges = c.mesh->gpu.ranges;
+                if (static_cast<std::size_t>(c.submesh) >= ranges.size() || ranges[c.submesh].second == 0) continue;
+                const auto count = static_cast<GLsizei>(ranges[c.submesh].second);
+                const void* offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(ranges[c.submesh].first) * sizeof(std::uint32_t));
+                if (n == 1 || !_casterInstancedProgram) {
+                    if (_currentProgram != _casterProgram) {
+                        glUseProgram(_casterProgram);
+                        _currentProgram = _casterProgram;
+                    }
+                    for (std::size_t k = first; k < first + n; ++k) {
+                        glUniformMatrix4fv(_casterModel, 1, GL_FALSE, &_casters[k].model[0][0]);
+                        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
+                        ++stats.drawCalls;
+                    }
+                } else {
+                    if (_currentProgram != _casterInstancedProgram) {
+                        glUseProgram(_casterInstancedProgram);
+                        _currentProgram = _casterInstancedProgram;
+                    }
+                    _instanceData.clear();
+                    for (std::size_t k = first; k < first + n; ++k) {
+                        const float* m = &_casters[k].model[0][0];
+                        _instanceData.insert(_instanceData.end(), m, m + 16);
+                    }
+                    if (!_instanceBuffer) glGenBuffers(1, &_instanceBuffer);
+                    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+                    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)), _instanceData.data(), GL_STREAM_DRAW);
+                    for (GLuint loc = 4; loc < 8; ++loc) {
+                        glEnableVertexAttribArray(loc);
+                        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
+                        glVertexAttribDivisor(loc, 1);
+                    }
+                    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset, static_cast<GLsizei>(n));
+                    for (GLuint loc = 4; loc < 8; ++loc) glDisableVertexAttribArray(loc);
                     ++stats.drawCalls;
                 }
-            } else {
-                if (_currentProgram != _casterInstancedProgram) {
-                    glUseProgram(_casterInstancedProgram);
-                    _currentProgram = _casterInstancedProgram;
-                }
-                _instanceData.clear();
-                for (std::size_t k = first; k < first + n; ++k) {
-                    const float* m = &_casters[k].model[0][0];
-                    _instanceData.insert(_instanceData.end(), m, m + 16);
-                }
-                if (!_instanceBuffer) glGenBuffers(1, &_instanceBuffer);
-                glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)), _instanceData.data(), GL_STREAM_DRAW);
-                for (GLuint loc = 4; loc < 8; ++loc) {
-                    glEnableVertexAttribArray(loc);
-                    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float), reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
-                    glVertexAttribDivisor(loc, 1);
-                }
-                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset, static_cast<GLsizei>(n));
-                for (GLuint loc = 4; loc < 8; ++loc) glDisableVertexAttribArray(loc);
-                ++stats.drawCalls;
+                stats.shadowCasters += static_cast<int>(n);
             }
-            stats.shadowCasters += static_cast<int>(n);
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-        const float depthRange = zFar - zNear;
-        const Matrix4x4 toTexture = glm::translate(Matrix4x4(1.0f), Vector3(0.5f, 0.5f, 0.5f - RenderSettings::ShadowBias() * texel / depthRange)) *
-                                    glm::scale(Matrix4x4(1.0f), Vector3(0.5f));
-        _shadowMatrix = toTexture * lightViewProj;
-        _shadowParams = Vector4(RenderSettings::ShadowStrength(), 1.0f / float(size), RenderSettings::ShadowNormalBias() * texel, farD * 0.8f);
+            const float depthRange = zFar - zNear;
+            const Matrix4x4 toTexture = glm::translate(Matrix4x4(1.0f), Vector3(0.5f, 0.5f, 0.5f - RenderSettings::ShadowBias() * texel / depthRange)) *
+                                        glm::scale(Matrix4x4(1.0f), Vector3(0.5f));
+            _shadowMatrix = toTexture * lightViewProj;
+            _shadowParams = Vector4(RenderSettings::ShadowStrength(), 1.0f / float(size), RenderSettings::ShadowNormalBias() * texel, farD * 0.8f);
+            _drawnCasters.assign(_casters.begin(), _casters.end());
+            _drawnLightViewProj = lightViewProj;
+            _drawnShadowSize = size;
+            _drawnShadowParams = _shadowParams;
+            _drawnShadowBias = bias;
+        }
         bound = _shadowTexture;
+    } else {
+        _drawnShadowSize = 0;  // a frame without the map: the next one draws it afresh
+        _shadowReused = false;
     }
     glActiveTexture(GL_TEXTURE0 + ShadowUnit);
     glBindTexture(GL_TEXTURE_2D, bound);

@@ -53,7 +53,8 @@ private:
         std::unordered_map<int, Vector4> values;  // uniform location -> value last sent
         std::uint64_t cameraStamp = 0;
     };
-    Program* GetProgram(ShaderProgram p, bool instanced = false);
+    /// `untextured`: the form without the _MainTex lookup, for items whose main texture is white.
+    Program* GetProgram(ShaderProgram p, bool instanced = false, bool untextured = false);
     int Location(Program& prog, const ShaderProperty& property);
     void BeginCamera(const Camera& camera);
     /// Draws the sun's shadow map for this frame (or turns shadows off for it).
@@ -80,10 +81,10 @@ private:
     static void ReleaseTexture(Texture2D& texture);
     static void ReleaseMesh(Mesh& mesh);
 
-    /// Programs by kind, then their instanced forms.
+    /// Programs by kind, then their instanced forms, then both again without the texture lookup.
     static constexpr std::size_t ProgramKinds = 16;
-    std::array<Program, 2 * ProgramKinds> _programs{};
-    std::array<bool, 2 * ProgramKinds> _programTried{};
+    std::array<Program, 4 * ProgramKinds> _programs{};
+    std::array<bool, 4 * ProgramKinds> _programTried{};
     // State last sent, so unchanged state is not sent again.
     std::array<unsigned, 8> _unitTexture{};
     int _activeUnit = -1;
@@ -133,8 +134,17 @@ private:
         const Mesh* mesh;
         int submesh;
         Matrix4x4 model;
+        std::uint64_t revision = 0;  // the mesh's, when it was gathered
     };
     std::vector<Caster> _casters;
+    // What the shadow map last drawn holds, so an unchanged frame reuses it, and a frame where
+    // only casters moved may reuse it once (a moving shadow then lags by a frame).
+    std::vector<Caster> _drawnCasters;
+    Matrix4x4 _drawnLightViewProj{0.0f};
+    int _drawnShadowSize = 0;  // 0: nothing reusable
+    Vector4 _drawnShadowParams{0, 0, 0, 0};
+    float _drawnShadowBias = 0.0f;
+    bool _shadowReused = false;
     bool _casterTried = false;
     Matrix4x4 _shadowMatrix{1.0f};
     Vector4 _shadowParams{0, 0, 0, 0};

@@ -63,7 +63,14 @@ out float v_ViewDepth;
 uniform mat4 u_ShadowMatrix;
 uniform vec4 u_ShadowParams;  // strength (0: no shadows), texel size, normal push (world units), fade start
 uniform vec3 u_LightDir;
+uniform vec3 u_CameraPos;
+// A soft glow around the outline, for things the player should spot: colour, strength in alpha
+// (0: none); _RimPower narrows it. Worked out per vertex, so it costs other pixels nothing but
+// one interpolated value.
+uniform vec4 _RimColor;
+uniform float _RimPower;
 out vec4 v_ShadowPos;
+out float v_Rim;
 #endif
 
 void main() {
@@ -91,6 +98,11 @@ void main() {
     // shades itself.
     float grazing = 1.0 - abs(dot(v_Normal, normalize(u_LightDir)));
     v_ShadowPos = u_ShadowMatrix * vec4(world.xyz + v_Normal * (u_ShadowParams.z * (0.25 + grazing)), 1.0);
+    v_Rim = 0.0;
+    if (_RimColor.a > 0.0) {
+        float facing = max(dot(v_Normal, normalize(u_CameraPos - world.xyz)), 0.0);
+        v_Rim = pow(1.0 - facing, max(_RimPower, 0.1)) * _RimColor.a;
+    }
 #endif
 #ifdef TILING
     v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -124,7 +136,9 @@ uniform vec3 u_Ambient;
 uniform vec4 _EmissionColor;
 uniform highp sampler2DShadow u_ShadowMap;
 uniform vec4 u_ShadowParams;
+uniform vec4 _RimColor;
 in vec4 v_ShadowPos;
+in float v_Rim;
 
 // How much sun reaches the point: 1 lit .. 0 in full shadow. One filtered lookup compares a 2x2
 // block; only where that finds an edge do four more lookups a texel apart widen it into a soft
@@ -179,13 +193,17 @@ uniform float _Fade;
 #endif
 
 void main() {
+#ifdef NO_MAIN_TEX
+    vec4 albedo = _Color * v_Color;
+#else
     vec4 albedo = _Color * texture(_MainTex, v_Uv) * v_Color;
+#endif
     vec4 color = albedo;
     vec3 n = normalize(v_Normal);
 #ifdef LIT
     float diffuse = max(dot(n, -normalize(u_LightDir)), 0.0);
     if (diffuse > 0.0) diffuse *= SunVisibility();
-    color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb;
+    color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb + _RimColor.rgb * v_Rim;
 #endif
 #ifdef UI3D
     vec3 uiLight = normalize(_CustomLightDir.xyz + vec3(0.0, 0.0, 1e-6));
@@ -301,9 +319,10 @@ std::string GlShadowCasterSource(bool fragment, bool instanced) {
 }
 std::string GlSkySource(bool fragment) { return fragment ? SkyFragment : SkyVertex; }
 
-std::string GlShaderSource(ShaderProgram program, bool fragment, bool instanced) {
+std::string GlShaderSource(ShaderProgram program, bool fragment, bool instanced, bool untextured) {
     std::string s = "#version 300 es\n";
     if (instanced) s += "#define INSTANCED 1\n";
+    if (untextured) s += "#define NO_MAIN_TEX 1\n";
     s += Defines(program);
     s += fragment ? FragmentBody : VertexBody;
     return s;
