@@ -330,12 +330,36 @@ def make_targets():
         obj('CameraView', oid='view', pos=[0, 1.6, 5], rot=[8, 180, 0])]))
 
 
+def make_preview():
+    """A still scene showing the three skins from the front, a few hats, and the three targets."""
+    objects = [
+        obj('Sun', [comp('Light', _type='Directional', _color=hexcol('#FFF1D6'), _intensity=1.05),
+                    comp('SceneLighting', _ambientLight=[0.36, 0.4, 0.5, 1], _skyGradient=True, _skyTopColor=hexcol('#7FBDF2'),
+                         _skyHorizonColor=hexcol('#EAF6FF'), _skyGroundColor=hexcol('#C9DDB8'), _shadows=True, _shadowStrength=0.6,
+                         _shadowDistance=20)], rot=[48, 150, 0]),
+        obj('Camera', [comp('Camera', _fieldOfView=40, _nearClipPlane=0.1, _farClipPlane=100, _clearFlags='SolidColor',
+                            _backgroundColor=hexcol('#9CC9F2'))], pos=[0, 2.6, 8.5], rot=[14, 180, 0], tag='MainCamera'),
+        obj('Ground', [comp('MeshFilter', _primitive='Cube'), comp('MeshRenderer', _materials=[mat('PreviewLawn', '#86C46A')])],
+            pos=[0, -0.05, 0], scale=[20, 0.1, 20]),
+    ]
+    for i, (name, hat) in enumerate([('Raccoon', 'Crown'), ('RaccoonBee', None), ('RaccoonPink', 'Glasses')]):
+        o = instance(f'Projectiles/Visuals/{name}', name, pos=[-0.8 + 0.8 * i, 0, 1.6], rot=[0, 20 - 20 * i, 0])
+        if hat:
+            o['overrides'] = [{'path': f'Rig/Torso/Head/Hats/{hat}', 'active': True}]
+        objects.append(o)
+    objects += [instance('Raccoon/AnimalCage', 'Cage', pos=[1.6, 0, -0.8], rot=[0, -25, 0]),
+                instance('Raccoon/Washer', 'Washer', pos=[-1.6, 0, -0.8], rot=[0, 25, 0]),
+                instance('Raccoon/Party', 'Party', pos=[0.5, 0, -3.5])]
+    write_json(os.path.join(G.SCENES, 'RaccoonPreview.scene.json'), {'objects': objects})
+
+
 def main():
     controller()
     for name, (body, fur, belly, dark) in SKINS.items():
         visual(name, body, fur, belly, dark)
         projectile(name)
     make_targets()
+    make_preview()
 
 
 if __name__ == '__main__':
