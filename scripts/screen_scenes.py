@@ -113,11 +113,12 @@ def result_scene():
         ], id="shine"),
         node("ProjectileBase", rect((0, 250), (420, 420)), [], [
             node("Anchor", rect((0, 30), (360, 360)), [], [
-                node("Icon", stretch(), [image(WHITE, "res:Icons/Projectiles/Glow", _preserveAspect=True)], id="previewIcon"),
+                node("Icon", rect((0, 0), (300, 300)), [image([0.62, 0.42, 1.0, 1], "res:UI/Circle", _preserveAspect=True)],
+                     [node("Mark", stretch(), [text("?", 200, WHITE), shadow((5, -7), 0.35)])], id="previewIcon"),
             ], id="anchor"),
             node("Bar", rect((0, -230), (560, 64)), [image(DARK, "res:UI/Rounded", True)], [
                 node("Fill", rect((0, 0), (-16, -16), (0, 0), (1, 1)),
-                     [image(GOLD, "res:UI/Rounded", False, False, _type="Filled", _fillMethod="Horizontal", _fillAmount=0.3)],
+                     [image(GOLD, None, False, False, _type="Filled", _fillMethod="Horizontal", _fillAmount=0.3)],
                      id="previewFill"),
                 node("Percent", stretch(), [text("0%", 44, WHITE), shadow((2, -3))], id="previewPercent"),
             ]),
@@ -220,12 +221,9 @@ def ability(name, id, x, sprite):
 def main_menu_scene():
     shop = node("Shop", rect((0, 120), (1080, 600)), [{"type": "MainMenuShopHandler", "fields": {
         "_leftButton": "@left", "_rightButton": "@right", "_leftButtonCanvasGroup": "@leftG", "_rightButtonCanvasGroup": "@rightG",
-        "_getButton": "@shopGet", "_getButtonCanvasGroup": "@shopGetG", "_lockIcon": "@shopLock",
+        "_getButton": "@shopGet", "_getButtonCanvasGroup": "@shopGetG",
         "_projectileName": "@shopName"}}], [
         node("Name", rect((0, 250), (900, 90)), [text("", 54, WHITE), shadow()], id="shopName"),
-        node("Lock", rect((0, 20), (170, 170)), [image([1, 1, 1, 0.95], "res:UI/Circle")],
-             [node("Glyph", stretch(), [text("\U0001F512", 90, INK)]), node("L", rect((0, 0), (170, 170)), [text("LOCKED", 30, INK)])],
-             id="shopLock", active=False),
         node("LeftG", rect((-420, 20), (170, 170)), [group(0)], [
             node("Left", stretch(), [image([1, 1, 1, 0.92], "res:UI/Circle", raycast=True),
                                      {"type": "NimbusButton", "fields": {"_transition": "None"}}],
@@ -246,7 +244,7 @@ def main_menu_scene():
             node("Caption", stretch(), [text("TAP TO PLAY", 84, WHITE), shadow((4, -6), 0.5)], id="playText"),
         ], id="playBounce"),
     ], id="playGroup")
-    levels = node("LevelsMap", rect((0, -300), (1000, 130), (0.5, 1)), [group(1), {"type": "LevelsMap", "fields": {
+    levels = node("LevelsMap", rect((0, -390), (1000, 130), (0.5, 1)), [group(1), {"type": "LevelsMap", "fields": {
         "_container": "@mapPoints", "_pointSprite": "res:UI/Circle", "_spacing": 105}}], [
         node("Back", rect((0, 0), (940, 130)), [image([0.07, 0.09, 0.2, 0.55], "res:UI/Rounded", True)]),
         node("Points", rect((0, 0), (900, 100)), [], id="mapPoints"),

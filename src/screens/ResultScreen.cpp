@@ -130,7 +130,10 @@ void ResultScreen::OnLoaded(const Parameters& parameters) {
             _hasPreview = true;
             _unlockProjectile = next->Type();
             if (Image* icon = _previewIcon.Get()) {
-                if (const auto* visual = settings->GetPerfectConfig(next->Type()); visual && visual->Icon()) icon->SetSprite(visual->Icon());
+                // Placeholder icons (a few pixels of colour) keep the scene's mystery orb.
+                if (const auto* visual = settings->GetPerfectConfig(next->Type());
+                    visual && visual->Icon() && visual->Icon()->TextureRect().width >= 32)
+                    icon->SetSprite(visual->Icon());
             }
             SetPreviewFill(static_cast<float>(save->UnlockProgress()), false);
         } else {
