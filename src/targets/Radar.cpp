@@ -54,7 +54,8 @@ void RadarTarget::Initialize(IProjectileTarget* projectileTarget) {
     _parentRectLimits = Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     if (RectTransform* rect = _parentRect.Get()) {
         const auto corners = rect->WorldCorners();  // bottom-left, top-left, top-right, bottom-right
-        const Camera* ui = UiCameraOrNull();
+        _uiCamera.Reset(UiCameraOrNull());
+        const Camera* ui = _uiCamera.Get();
         const Vector2 a = RectTransformUtility::WorldToScreenPoint(ui, corners[0]);
         const Vector2 b = RectTransformUtility::WorldToScreenPoint(ui, corners[2]);
         _parentRectLimits = Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
@@ -69,8 +70,12 @@ void RadarTarget::UpdateMarker(bool active) {
     }
     if (!go->ActiveSelf()) go->SetActive(true);
     _isVisible = false;
-    GameplayCamera* rig = GameplayCamera::Instance();
-    Camera* cam = rig ? rig->GetCamera() : Camera::Main();
+    if (!_camera) {
+        // Looked up once: a search every frame would allocate.
+        GameplayCamera* rig = GameplayCamera::Instance();
+        _camera.Reset(rig && rig->GetCamera() ? rig->GetCamera() : Camera::Main());
+    }
+    Camera* cam = _camera.Get();
     if (!cam || !_projectileTarget) return;
 
     const Vector3 targetPosition = _projectileTarget->Position();
@@ -101,7 +106,7 @@ void RadarTarget::UpdateMarker(bool active) {
     _screenPoint = point;
     if (RectTransform* rect = _parentRect.Get()) {
         Vector2 local;
-        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, point, UiCameraOrNull(), local)) {
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, point, _uiCamera.Get(), local)) {
             Transform* t = GetTransform();
             const Vector3 goal{local.x, local.y, 0};
             const float k = std::min(1.0f, 10.0f * Time::DeltaTime());
@@ -109,8 +114,15 @@ void RadarTarget::UpdateMarker(bool active) {
         }
     }
     RaycastHit hit;
-    if (Physics::Raycast(ray.origin, ray.direction, hit))
-        if (TargetSupport::FindTarget(hit.GetCollider()) == _projectileTarget) _isVisible = true;
+    if (Physics::Raycast(ray.origin, ray.direction, hit)) {
+        // The owner of the collider hit is remembered: the search through the parents allocates.
+        Collider* c = hit.GetCollider();
+        if (c != _lastHitCollider.Get()) {
+            _lastHitCollider.Reset(c);
+            _lastHitTarget = TargetSupport::FindTarget(c);
+        }
+        _isVisible = _lastHitTarget == _projectileTarget;
+    }
 }
 
 // ---- Radar ----

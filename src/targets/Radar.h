@@ -12,6 +12,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Rect.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ILevelParts.h"
@@ -52,6 +54,10 @@ private:
     bool _isVisible = false;
     bool _offScreen = false;
     Engine::Vector2 _screenPoint{0, 0};
+    Engine::Ref<Engine::Camera> _camera;
+    Engine::Ref<Engine::Camera> _uiCamera;
+    Engine::Ref<Engine::Collider> _lastHitCollider;
+    IProjectileTarget* _lastHitTarget = nullptr;
 };
 
 class RadarTargetFactory : public NimbusTools::TypedFactory<RadarTargetFactory, RadarTarget> {};
