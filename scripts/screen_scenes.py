@@ -329,6 +329,61 @@ def rate_scene():
     ])
 
 
+def try_scene():
+    fields = {"_touchBlocker": "@blocker", "_shadow": "@shadow", "_getButton": "@get", "_noButton": "@no", "_noButtonText": "@noText",
+              "_tryText": "@tryText", "_projectileName": "@name", "_shineGroup": "@shine", "_getButtonGroup": "@getG",
+              "_projectileBase": "@base", "_projectileAnchor": "@anchor", "_previewIcon": "@icon"}
+    return canvas_root("TryScreen", fields, [
+        node("Shadow", stretch(), [image([0.03, 0.04, 0.12, 0], raycast=True)], id="shadow"),
+        safe([
+            label("TryText", "TRY IT FOR FREE!", 110, GOLD, (0, 680), (1060, 180), id="tryText"),
+            node("Shine", rect((0, 200), (800, 800)), [group(0)], [
+                node("Rays", stretch(), [{"type": "RaysImage", "fields": {"_color": [1, 0.9, 0.5, 0.35], "_raysCount": 14,
+                                          "_rayWidth": 0.5, "_innerRadius": 0.05, "_raycastTarget": False}},
+                                         {"type": "RotatingRays", "fields": {}}]),
+                node("Glow", rect((0, 0), (580, 580)), [image([1, 0.95, 0.7, 0.8], "res:UI/Framework/Glow"), {"type": "Shine", "fields": {}}]),
+            ], id="shine"),
+            node("Base", rect((0, 200), (400, 400)), [], [
+                node("Anchor", stretch(), [], [
+                    node("Icon", rect((0, 0), (320, 320)), [image([0.3, 0.75, 1.0, 1], "res:UI/Circle", _preserveAspect=True)],
+                         [node("Mark", stretch(), [text("!", 200, WHITE), shadow((5, -7), 0.35)])], id="icon")], id="anchor"),
+                node("Name", rect((0, -260), (900, 100)), [text("", 64, WHITE), shadow()], id="name"),
+            ], id="base"),
+            node("GetG", rect((0, -420), (700, 210)), [group(0)], [
+                button("Get", "\u25b6  TRY IT", GREEN, (0, 0), (640, 190), "get", rewarded="ad_rewarded_try", font=80)], id="getG"),
+            node("No", rect((0, -650), (520, 120)), [image([0, 0, 0, 0.001], raycast=True),
+                                                     {"type": "NimbusButton", "fields": {"_transition": "None"}}],
+                 [node("Label", stretch(), [text("NO, THANKS", 52, [1, 1, 1, 0.85])], id="noText")], id="no"),
+        ]),
+        node("TouchBlocker", stretch(), [image([0, 0, 0, 0.001], raycast=True)], id="blocker"),
+    ])
+
+
+def debug_scene():
+    def row(y, caption, tid, buttons):
+        kids = [node("Caption", rect((-230, 0), (320, 100)), [text(caption, 48, INK, "MiddleLeft")]),
+                node("Value", rect((60, 0), (260, 100)), [text("0", 56, INK)], id=tid)]
+        for i, (cap, bid) in enumerate(buttons):
+            kids.append(button(bid, cap, BLUE, (230 + i * 130, 0), (110, 100), bid, font=48))
+        return node(caption, rect((0, y), (800, 110)), [], kids)
+    fields = {"_levelText": "@lvl", "_starsText": "@stars", "_moneyText": "@money", "_levelDown": "@lvlDown", "_levelUp": "@lvlUp",
+              "_starsUp": "@starsUp", "_moneyUp": "@moneyUp", "_tryButton": "@try", "_applyButton": "@apply", "_closeButton": "@close"}
+    panel = node("Panel", rect((0, 0), (900, 1100)), [image(PANEL, "res:UI/Rounded", True, True)], [
+        node("Header", rect((0, 460), (900, 180)), [image(DARK, "res:UI/Rounded", True)],
+             [node("T", stretch(), [text("DEBUG", 90, GOLD), shadow()])]),
+        row(250, "LEVEL", "lvl", [("-", "lvlDown"), ("+", "lvlUp")]),
+        row(110, "STARS", "stars", [("+100", "starsUp")]),
+        row(-30, "MONEY", "money", [("+1K", "moneyUp")]),
+        button("Try", "TRY SCREEN", PURPLE, (0, -200), (560, 130), "try", font=52),
+        button("Apply", "APPLY", GREEN, (0, -370), (560, 150), "apply", font=64),
+        node("Close", rect((400, 500), (130, 130)), [image(RED, "res:UI/Circle", raycast=True),
+                                                    {"type": "NimbusButton", "fields": {"_transition": "None"}}],
+             [node("X", stretch(), [text("X", 70, WHITE)])], id="close"),
+    ])
+    return canvas_root("DebugScreen", fields, [
+        node("Shade", stretch(), [image([0.03, 0.04, 0.12, 0.75], raycast=True)]), safe([panel])])
+
+
 def puff(name, sprite, color):
     return {"root": node(name, rect((0, 0), (96, 96)), [image(color, sprite)])}
 
@@ -345,5 +400,7 @@ if __name__ == "__main__":
     write("assets/scenes/MainMenuScreen.scene.json", main_menu_scene())
     write("assets/scenes/SettingsScreen.scene.json", settings_scene())
     write("assets/scenes/RateAppScreen.scene.json", rate_scene())
+    write("assets/scenes/TryScreen.scene.json", try_scene())
+    write("assets/scenes/DebugScreen.scene.json", debug_scene())
     write("assets/resources/StarsPuff.prefab.json", puff("StarsPuff", "res:UI/Framework/Star", GOLD))
     write("assets/resources/BucksPuff.prefab.json", puff("BucksPuff", "res:UI/Framework/Coin", WHITE))

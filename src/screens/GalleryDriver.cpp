@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/DebugScreen.h"
 #include "game/GameSaveData.h"
 #include "game/GameSessionState.h"
 #include "game/GameSettings.h"
@@ -57,6 +58,10 @@ void GalleryDriver::Update() {
             }
         } else if (s == "settings") {
             SettingsScreen::Show();
+        } else if (s == "debug") {
+            DebugScreen::Show();
+        } else if (s == "try") {
+            DebugScreen::Show(0, {}, false, {}, [](DebugScreen* d) { d->OpenTryScreen(); });
         } else if (s == "rateapp") {
             RateAppScreen::Show();
         } else if (s.rfind("result", 0) == 0 || s == "hud") {

@@ -250,7 +250,7 @@ void MainMenuShopHandler::ShowCurrent() {
     const GameSettings* settings = GameSettings::Instance();
     const auto* visual = settings ? settings->GetPerfectConfig(_currentProjectile) : nullptr;
     if (Image* icon = _projectileIcon.Get()) {
-        if (visual && visual->Icon()) icon->SetSprite(visual->Icon());
+        if (visual && visual->Icon() && visual->Icon()->TextureRect().width >= 32) icon->SetSprite(visual->Icon());
         icon->SetColor(state == ProjectileState::Locked ? Color{0.12f, 0.12f, 0.18f, 1} : Color{1, 1, 1, 1});
     }
     if (Image* lock = _lockIcon.Get()) lock->GetGameObject()->SetActive(state == ProjectileState::Locked);
@@ -390,7 +390,7 @@ void MainMenuScreen::OnLoaded(const int&) {
         for (CanvasGroup* g : {_premiumPlayButtonCanvas.Get(), _premiumIcon.Get(), _premiumEffects.Get()}) Prepare(g);
         const GameSettings::Level* level = CurrentLevel();
         const auto* visual = level ? GameSettings::Instance()->GetPerfectConfig(level->GetProjectileType()) : nullptr;
-        if (CanvasGroup* g = _premiumIcon.Get(); g && visual && visual->Icon())
+        if (CanvasGroup* g = _premiumIcon.Get(); g && visual && visual->Icon() && visual->Icon()->TextureRect().width >= 32)
             if (Image* img = g->GetGameObject()->GetComponentInChildren<Image>(true)) img->SetSprite(visual->Icon());
         Sequence s = Tweens::CreateSequence().SetId(this).SetUpdate(true);
         s.AppendInterval(0.1f);

@@ -1,10 +1,12 @@
 // Puts the game's screens on the routes the level flow opens them by, when the library loads.
 #include "engine/core/Log.h"
+#include "game/DebugScreen.h"
 #include "screens/GalleryDriver.h"
 #include "screens/GameScreens.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/ResultScreen.h"
 #include "screens/SettingsScreen.h"
+#include "ui/UIScreenLayout.h"
 
 namespace Glowshot {
 namespace {
@@ -23,7 +25,11 @@ const bool g_routes = [] {
             if (closed) closed();
         });
     };
-    GameScreens::ShowDebug = [] { Engine::Debug::Log("Debug screen opened (a stand-in: it only logs)."); };
+    GameScreens::ShowDebug = [] {
+        if (NimbusTools::UIScreenLayout::FindScreen<DebugScreen>()) return;  // opened once at a time
+        Engine::Debug::Log("Debug screen opened.");
+        DebugScreen::Show();
+    };
     return true;
 }();
 }  // namespace

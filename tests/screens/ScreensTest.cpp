@@ -10,6 +10,7 @@
 #include "engine/testing/HeadlessWorld.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/DebugScreen.h"
 #include "game/GameSaveData.h"
 #include "game/GameSettings.h"
 #include "host/AppHost.h"
@@ -18,6 +19,7 @@
 #include "screens/ResourcesPuff.h"
 #include "screens/ResultScreen.h"
 #include "screens/SettingsScreen.h"
+#include "screens/TryScreen.h"
 #include "services/AdsService.h"
 #include "services/CommonUserInputService.h"
 #include "ui/UIScreenLayout.h"
@@ -263,4 +265,40 @@ TEST(SettingsScreen, PausesTheGameAppliesSwitchesAtOnceAndIgnoresBackDuringItsEn
     rig.world.Advance(0.6f);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST(TryScreen, TheDebugScreenOpensItForTheNearestLockedProjectileAndBothAnswersComeBackOnce) {
+    ScreensRig rig;
+    for (bool take : {false, true}) {
+        DebugScreen::Show();
+        DebugScreen* debug = rig.WaitFor<DebugScreen>();
+        ASSERT_NE(debug, nullptr);
+        ASSERT_NE(GameSettings::Instance()->NearestLockedProjectile(), nullptr);
+        rig.TapOn(debug->TryButton());
+        TryScreen* tryScreen = rig.WaitFor<TryScreen>();
+        ASSERT_NE(tryScreen, nullptr);
+        std::vector<bool> answers;
+        tryScreen->ScreenClosed().Subscribe([&](TryScreenResult r) { answers.push_back(r.ProjectileWasTaken); });
+        rig.world.Advance(0.3f);
+        rig.world.TapKey(KeyCode::Escape);  // before the decline button: nothing
+        rig.world.Step(2);
+        EXPECT_FALSE(tryScreen->IsLeaving());
+        rig.world.Advance(0.5f);
+        if (take) {
+            rig.TapOn(tryScreen->GetButton());
+            rig.ads->Answer(true);
+        } else {
+            rig.world.Advance(2.5f);
+            ASSERT_TRUE(ScreensRig::Shown(tryScreen->NoButton()));
+            rig.TapOn(tryScreen->NoButton());
+            rig.TapOn(tryScreen->NoButton());
+        }
+        ASSERT_TRUE(rig.world.StepUntil([&] { return !answers.empty(); }, 300));
+        rig.world.Step(5);
+        EXPECT_EQ(answers, (std::vector<bool>{take}));
+        EXPECT_EQ(rig.ads->interstitials.back(), "ad_interstitial_try");
+        rig.TapOn(debug->CloseButton());
+        rig.world.Step(5);
+        EXPECT_EQ(NimbusTools::UIScreenLayout::FindScreen<DebugScreen>(), nullptr);
+    }
 }
