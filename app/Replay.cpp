@@ -207,6 +207,7 @@ void Note(std::string text) {
     State& s = S();
     const std::int64_t frame = Engine::Time::FrameCount();
     s.notes.emplace_back(frame, text);
+    Engine::Debug::Log("Frame " + std::to_string(frame) + ": " + text + ".");
     if (s.mode == Replay::Mode::Record) {
         WriteLine({{"f", frame}, {"note", text}});
     } else if (s.mode == Replay::Mode::Replay && !s.failed) {

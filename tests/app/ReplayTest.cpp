@@ -15,7 +15,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/testing/HeadlessWorld.h"
-#include "engine/ui/RectTransform.h"
 #include "game/GameSessionState.h"
 #include "game/LaunchOptions.h"
 #include "gameplay/IProjectile.h"
@@ -54,18 +53,17 @@ public:
     void Frame() {
         GameSessionState* session = GameSessionState::Instance();
         ++_frame;
-        if (!session || session->Completed()) {
+        if (!session) return;
+        if (session->Completed() && _down) {
             Lift();
             return;
         }
-        if (!session->GameplayStarted()) {
-            // Where the menu's play button shows (low on the screen when it cannot be seen yet).
-            Vector2 play{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.1f};
-            if (Engine::GameObject* button = Engine::GameObject::Find("PlayButton"))
-                if (auto* rect = button->GetComponent<Engine::RectTransform>()) {
-                    const auto corners = rect->WorldCorners();
-                    play = {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
-                }
+        if (!session->GameplayStarted() || session->Completed()) {
+            // Taps up and down the middle of the screen until the menu lets the level start (or
+            // the result screen lets the next one come), the way a player pokes at a screen that
+            // does not answer at once.
+            const int tap = _frame / 40;
+            const Vector2 play{Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * (0.05f + 0.1f * float(tap % 10))};
             if (_frame % 40 == 0) Engine::Input::FeedTouch(0, Engine::TouchPhase::Began, play);
             if (_frame % 40 == 2) Engine::Input::FeedTouch(0, Engine::TouchPhase::Ended, play);
             return;
@@ -119,7 +117,8 @@ int Hits(const std::vector<std::pair<std::int64_t, std::string>>& notes) {
     return n;
 }
 
-// Records a run of level 1 flown by the pilot, ending a few seconds after the level completes.
+// Records a run of level 1 flown by the pilot, from the menu through the result screen until the
+// next level's session is there.
 std::vector<std::pair<std::int64_t, std::string>> RecordWinningRun(const std::string& path, std::int64_t& frames) {
     Replay::RecordTo(path, TestBuild, {{"scene", "Main"}, {"level", 1}});
     std::vector<std::pair<std::int64_t, std::string>> notes;
@@ -127,14 +126,16 @@ std::vector<std::pair<std::int64_t, std::string>> RecordWinningRun(const std::st
         HeadlessWorld world(GameOptions());
         StartGame(world);
         Pilot pilot;
-        int after = -1;
-        for (int i = 0; i < 60 * 90 && after != 0; ++i) {
+        auto sessions = [] {
+            int n = 0;
+            for (auto& [f, text] : Replay::Notes()) n += text.rfind("session in ", 0) == 0;
+            return n;
+        };
+        for (int i = 0; i < 60 * 120 && sessions() < 2; ++i) {
             pilot.Frame();
             world.Step();
-            GameSessionState* s = GameSessionState::Instance();
-            if (after < 0 && s && s->Completed()) after = 60 * 6;
-            if (after > 0) --after;
         }
+        world.Step(30);
         frames = Engine::Time::FrameCount();
         notes = Replay::Notes();
     }
@@ -156,14 +157,17 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines, 
 
 }  // namespace
 
-TEST(Replay, DISABLED_WinningRunOfTheFirstLevelReplaysTheSame) {
+TEST(Replay, WinningRunOfTheFirstLevelReplaysTheSame) {
     const std::string path = TempFile("win.jsonl");
     std::int64_t frames = 0;
     auto recorded = RecordWinningRun(path, frames);
-    ASSERT_GE(Hits(recorded), 1) << "the pilot hit nothing; notes: " << recorded.size();
+    std::string said;
+    for (auto& [f, text] : recorded) said += std::to_string(f) + ": " + text + "\n";
+    ASSERT_GE(Hits(recorded), 1) << "the pilot hit nothing:\n" << said;
     bool completed = false;
     for (auto& [f, text] : recorded) completed |= text.rfind("completed with 0 targets left", 0) == 0;
-    ASSERT_TRUE(completed) << "the recorded run did not win the level";
+    ASSERT_TRUE(completed) << "the recorded run did not win the level:\n" << said;
+    std::printf("the recorded run:\n%s", said.c_str());
 
     Recording recording;
     std::string error;
@@ -193,7 +197,7 @@ TEST(Replay, DISABLED_WinningRunOfTheFirstLevelReplaysTheSame) {
     std::filesystem::remove(path);
 }
 
-TEST(Replay, DISABLED_DifferentInputGivesADifferentSessionAndTheReplaySaysSo) {
+TEST(Replay, DifferentInputGivesADifferentSessionAndTheReplaySaysSo) {
     const std::string path = TempFile("short.jsonl");
     // A short run with a tap to play, then the replay of it with the tap left out (as a faulty
     // build that lost an event would): the notes differ and the replay fails.
@@ -203,10 +207,16 @@ TEST(Replay, DISABLED_DifferentInputGivesADifferentSessionAndTheReplaySaysSo) {
         HeadlessWorld world(GameOptions());
         StartGame(world);
         Pilot pilot;
-        for (int i = 0; i < 300; ++i) {
+        auto started = [] {
+            for (auto& [f, text] : Replay::Notes())
+                if (text.rfind("play with", 0) == 0) return true;
+            return false;
+        };
+        for (int i = 0; i < 60 * 60 && !started(); ++i) {
             pilot.Frame();
             world.Step();
         }
+        world.Step(60);
         frames = Engine::Time::FrameCount();
     }
     Replay::Stop();
