@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/tween/Tweens.h"
 #include "game/GameSaveData.h"
 #include "game/GameSettings.h"
@@ -77,7 +78,13 @@ void Animal::SetAnimation(AnimalAnimation type) {
         _washing = true;
     }
     _lastAnimation = type;
-    if (Animator* a = _animator.Get()) a->SetTrigger(Enums::ToString(type));
+    Animator* a = _animator.Get();
+    if (!a) return;
+    // A trigger no transition takes stays set (Idle while already idle): clear the others so a
+    // stale one cannot pull the animal out of the animation asked for now.
+    for (AnimalAnimation other : Enums::Values<AnimalAnimation>())
+        if (other != type) a->ResetTrigger(Enums::ToString(other));
+    a->SetTrigger(Enums::ToString(type));
 }
 
 void Animal::SetIdleIndex(int index) {
@@ -136,6 +143,8 @@ void Animal::PhysicsStep() {
         if (!_attacked) MoveDirectly(VectorMath::SafeNormalize(head->GetTransform()->Position() - GetTransform()->Position()));
         return;
     }
+
+    SenseHeads();
 
     GameplayCamera* rig = Rig();
     if (MotionAllowedNow()) {
@@ -201,6 +210,31 @@ void Animal::OnControllerColliderHit(const ControllerColliderHit& hit) {
         SetAnimation(AnimalAnimation::Idle);
         _running = false;
     }
+}
+
+void Animal::SenseHeads() {
+    // The trigger volume looks ahead of the animal for heads. It is moved by the controller, not
+    // by its body, so it asks the physics world what it overlaps instead of waiting for contacts.
+    if (!_sensor) {
+        for (SphereCollider* s : GetComponents<SphereCollider>())
+            if (s->IsTrigger()) _sensor.Reset(s);
+        if (!_sensor) return;
+    }
+    SphereCollider* sensor = _sensor.Get();
+    Transform* t = GetTransform();
+    const Vector3 center = t->TransformPoint(sensor->Center());
+    Collider* found[16];
+    const int n = Physics::OverlapSphereNonAlloc(center, sensor->Radius(), found, 16, Physics::AllLayers, QueryTriggerInteraction::Collide);
+    std::vector<Ref<Collider>> now;
+    for (int i = 0; i < n && !_target; ++i) {
+        Collider* c = found[i];
+        if (!c || c->GetGameObject() == GetGameObject() || !c->GetGameObject()->CompareTag("Head")) continue;
+        now.emplace_back(c);
+        bool before = false;
+        for (auto& p : _sensed) before = before || p.Get() == c;
+        if (!before) OnTriggerEnter(c);
+    }
+    _sensed = std::move(now);
 }
 
 void Animal::OnTriggerEnter(Collider* other) {

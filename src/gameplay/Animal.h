@@ -15,6 +15,10 @@
 #include "gameplay/ProjectileBase.h"
 #include "gameplay/ProjectileHero.h"
 
+namespace Engine {
+class SphereCollider;
+}
+
 namespace Glowshot {
 
 enum class AnimalAnimation {
@@ -85,6 +89,7 @@ protected:
 
 private:
     void OnTargetAttacked();
+    void SenseHeads();
     void MoveRigTowardsAnchor(float t);
 
     Engine::Ref<Engine::CharacterController> _characterController;
@@ -109,6 +114,8 @@ private:
     Engine::EventToken _attackToken = 0;
     bool _attackSubscribed = false;
     AnimalAnimation _lastAnimation = AnimalAnimation::Idle;
+    Engine::Ref<Engine::SphereCollider> _sensor;
+    std::vector<Engine::Ref<Engine::Collider>> _sensed;
 };
 
 /// The skin switcher: one object per body and per hat, exactly the chosen ones shown.

@@ -131,6 +131,87 @@ TEST(Animal, HeroThrowsTheProjectileWhenTheSessionStartsAndOnlyThen) {
     EXPECT_NEAR(glm::length(hero->GetTransform()->Position() - heroAt), 0.0f, 1e-4f);
 }
 
+TEST(Animal, LeapsAtTheLastTargetsHeadAndClingsAfterTheStrike) {
+    for (bool last : {false, true}) {
+        GameplayWorld w;
+        w.session.targetsLeft = last ? 1 : 2;
+        GameObject* person = GameObject::Create("Person");
+        person->GetTransform()->SetPosition({0.6f, 0, 5});
+        auto* target = person->AddComponent<SlowMotionTarget>();
+        target->SetIsPriorityTarget(true);
+        GameObject* head = w.Box("Head", {0.6f, 1.0f, 5}, {0.3f, 0.3f, 0.3f});
+        head->SetTag("Head");
+        head->GetTransform()->SetParent(person->GetTransform(), true);
+        Animal* animal = SpawnRaccoon(w);
+        ASSERT_NE(animal, nullptr);
+        w.world.StepUntil([&] { return animal->Attacked() || animal->GetTransform()->Position().z > 7; }, 400);
+        if (!last) {
+            // Two targets left: the head is not its business.
+            EXPECT_EQ(animal->HeadTarget(), nullptr);
+            EXPECT_FALSE(animal->InFaceAttack());
+            continue;
+        }
+        ASSERT_NE(animal->HeadTarget(), nullptr);
+        EXPECT_TRUE(animal->InFaceAttack());
+        ASSERT_TRUE(animal->Attacked());
+        EXPECT_EQ(animal->LastAnimation(), AnimalAnimation::Face_Grab);
+        EXPECT_EQ(animal->GetTransform()->Parent(), head->GetTransform());
+        EXPECT_FALSE(animal->Controller()->Enabled());
+        EXPECT_EQ(target->enters >= 1, true);
+    }
+}
+
+TEST(Animal, EveryAnimationTriggerAndIdleIndexMovesTheRaccoon) {
+    Engine::Testing::HeadlessWorld world;
+    GameObject* raccoon = Instantiate(Resources::Load<GameObject>("Projectiles/Visuals/Raccoon"));
+    auto* animator = raccoon->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    world.Step(2);
+    // The pose of every animated joint, to tell that a clip moves something.
+    auto pose = [&] {
+        std::vector<float> values;
+        for (Transform* t : raccoon->GetComponentsInChildren<Transform>(true)) {
+            const Vector3 p = t->LocalPosition();
+            const Quaternion q = t->LocalRotation();
+            values.insert(values.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return values;
+    };
+    auto moves = [&] {
+        auto a = pose();
+        world.Step(7);
+        auto b = pose();
+        float d = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
+        return d > 1e-3f;
+    };
+    for (AnimalAnimation a : {AnimalAnimation::Run, AnimalAnimation::Jump_Begin, AnimalAnimation::Jump_Finish, AnimalAnimation::Face_Attack,
+                              AnimalAnimation::Face_Grab, AnimalAnimation::Washing, AnimalAnimation::Throw_Idle, AnimalAnimation::Throw,
+                              AnimalAnimation::Idle}) {
+        const std::string name = Enums::ToString(a);
+        auto fire = [&](const std::string& trigger) {
+            for (AnimalAnimation other : Enums::Values<AnimalAnimation>()) animator->ResetTrigger(Enums::ToString(other));
+            animator->SetTrigger(trigger);
+        };
+        fire("Idle");
+        world.Step(30);
+        fire(name);
+        world.Step(9);
+        const std::string state = animator->CurrentStateName();
+        if (a == AnimalAnimation::Idle)
+            EXPECT_EQ(state, "Idle0");
+        else
+            EXPECT_EQ(state, name);
+        EXPECT_TRUE(moves()) << name;
+    }
+    for (int index : {1, 2, 1, 0}) {
+        animator->SetInteger("IdleIndex", index);
+        world.Step(40);
+        EXPECT_EQ(animator->CurrentStateName(), "Idle" + std::to_string(index));
+        EXPECT_TRUE(moves()) << index;
+    }
+}
+
 TEST(AnimalSkinSelector, ShowsExactlyTheChosenBodyAndHat) {
     GameplayWorld w;
     Animal* animal = SpawnRaccoon(w);

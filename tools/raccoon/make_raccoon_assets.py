@@ -200,8 +200,13 @@ def controller():
     params = [{'name': t, 'type': 'Trigger'} for t in triggers] + [{'name': 'IdleIndex', 'type': 'Int', 'default': 0}]
     idle_states = []
     for i in range(3):
-        others = [{'to': f'Idle{j}', 'duration': 0.15, 'conditions': [{'parameter': 'IdleIndex', 'mode': 'Equals', 'threshold': j}]}
-                  for j in range(3) if j != i]
+        # The normal idle leads to the other two; they lead back to it once the index changes
+        # (1 to 2 passes through the normal idle).
+        if i == 0:
+            others = [{'to': f'Idle{j}', 'duration': 0.15, 'conditions': [{'parameter': 'IdleIndex', 'mode': 'Equals', 'threshold': j}]}
+                      for j in (1, 2)]
+        else:
+            others = [{'to': 'Idle0', 'duration': 0.15, 'conditions': [{'parameter': 'IdleIndex', 'mode': 'NotEqual', 'threshold': i}]}]
         idle_states.append({'name': f'Idle{i}', 'clip': f'Idle{i}', 'loop': True, 'transitions': others})
     idle = {'name': 'Idle', 'defaultState': 'Idle0', 'states': idle_states, 'transitions': []}
     oneshots = {'Jump_Begin': 'Jump_Finish', 'Jump_Finish': 'Idle', 'Throw': 'Idle'}
@@ -226,7 +231,7 @@ def controller():
 def projectile(name):
     prefab(f'Projectiles/{name}', obj(name, [
         comp('Rigidbody', 'body', _mass=1, _useGravity=False, _isKinematic=True),
-        comp('SphereCollider', _center=[0, 0.4, 0.3], _radius=0.45, _isTrigger=True),
+        comp('SphereCollider', _center=[0, 1.0, 0.9], _radius=1.0, _isTrigger=True),
         comp('Timeline'),
         comp('Animal', _type=name, _hand='@hand', _controllerHeight=0.6, _controllerRadius=0.24, _slopeLimit=45, _stepOffset=0.3, _cameraAnchor='@cam',
              _punchVfx='@punch', _enterVfx='@enter', _collectibleAnchor='@collect')], [
