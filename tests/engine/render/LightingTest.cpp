@@ -177,3 +177,46 @@ TEST(LightingTest, SceneLightingFieldsReachTheSettings) {
     RenderSettings::SetLowEnd(true);
     EXPECT_FALSE(RenderSettings::DrawsShadows());
 }
+
+TEST(LightingTest, ShadowMapKeptWhileStillFollowsAMovedCaster) {
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(128, 128));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
+    ShadowScene s;
+    auto first = RenderModule::Current()->Capture();
+    auto still = RenderModule::Current()->Capture();
+    EXPECT_EQ(first->Pixels(), still->Pixels()) << "a still scene draws the same picture from the kept map";
+
+    // Moved sideways: the map may lag a frame while casters move, never more.
+    const Vector3 step{-2.5f, 0, 0};
+    Transform* t = s.cube->GetTransform();
+    t->SetLocalPosition(t->LocalPosition() + step);
+    RenderModule::Current()->Capture();
+    auto moved = RenderModule::Current()->Capture();
+    EXPECT_LT(Brightness(s.At(*moved, s.shadowCentre + step)), 0.3f) << "the shadow is under the cube's new place";
+    EXPECT_GT(Brightness(s.At(*moved, s.shadowCentre)), 0.6f) << "its old place is lit again";
+}
+
+TEST(LightingTest, RimGlowBrightensTheOutlineOnly) {
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(128, 128));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
+    auto* camGo = GameObject::Create("Camera");
+    Camera* camera = camGo->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color::Black());
+    camGo->GetTransform()->SetLocalPosition({0, 0, -4});
+    RenderSettings::SetAmbientLight({0.3f, 0.3f, 0.3f, 1});
+    Material* m = Material::Create(Shader::Find("Glowshot/Lit"));
+    m->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+    Primitives::Create(PrimitiveType::Sphere, "Ball", nullptr, m);
+    auto Sample = [&](float along) {
+        auto image = RenderModule::Current()->Capture();
+        const Vector3 p = camera->WorldToScreenPoint({along * 0.5f, 0, 0});
+        return Brightness(image->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+    };
+    const float centre = Sample(0), edge = Sample(0.93f);
+    m->SetColor("_RimColor", Color(1, 0.9f, 0.3f, 1));
+    EXPECT_NEAR(Sample(0), centre, 0.03f) << "the face turned to the viewer keeps its colour";
+    EXPECT_GT(Sample(0.93f), edge + 0.15f) << "the outline glows";
+    m->SetColor("_RimColor", Color(1, 0.9f, 0.3f, 0));
+    EXPECT_NEAR(Sample(0.93f), edge, 0.01f) << "strength 0 turns it off";
+}

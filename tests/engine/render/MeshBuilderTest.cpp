@@ -169,3 +169,49 @@ TEST(MeshBuilderTest, SceneFileNamesABuilderWithItsParameters) {
     EXPECT_TRUE(world.Log().ContainsPart(LogKind::Error, "at least two profile points"));
     EXPECT_EQ(roots[1]->GetComponent<MeshRenderer>()->DrawMesh(), nullptr) << "draws nothing, without failing";
 }
+
+TEST(MeshBuilderTest, OcclusionDarkensTheFootOfBuiltShapesAndPrimitives) {
+    Testing::HeadlessWorld world;
+    // Mean brightness of the vertices in the lowest and the highest tenth of the mesh.
+    auto FootAndTop = [](const Mesh& m) {
+        const Bounds& b = m.GetBounds();
+        const float lo = b.Min().y + 0.1f * b.Size().y, hi = b.Max().y - 0.1f * b.Size().y;
+        float foot = 0, top = 0;
+        int nf = 0, nt = 0;
+        for (std::size_t i = 0; i < m.Vertices().size(); ++i) {
+            const Color c = m.Colors().empty() ? Color::White() : m.Colors()[i];
+            const float v = (c.r + c.g + c.b) / 3.0f;
+            if (m.Vertices()[i].y <= lo) foot += v, ++nf;
+            if (m.Vertices()[i].y >= hi) top += v, ++nt;
+        }
+        return std::pair<float, float>{foot / std::max(nf, 1), top / std::max(nt, 1)};
+    };
+    MeshBuilderParams plain;
+    plain.size = {1, 1, 1};
+    plain.radius = 0.1f;
+    MeshBuilderParams baked = plain;
+    baked.occlusion = 0.6f;
+    std::string error;
+    Mesh* a = MeshBuilders::Shared(MeshBuilderType::RoundedBox, plain, error);
+    Mesh* b = MeshBuilders::Shared(MeshBuilderType::RoundedBox, baked, error);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b) << "the baked form is another shared mesh";
+    EXPECT_TRUE(a->Colors().empty()) << "no occlusion, no colours";
+    auto [foot, top] = FootAndTop(*b);
+    EXPECT_LT(foot, 0.8f * top);
+    EXPECT_NEAR(top, 1.0f, 0.01f) << "the upper part keeps its colour";
+
+    // Primitives through the filter's field, as scene files give it.
+    auto roots = SceneFile::ReadScene(R"({"objects": [
+        {"name": "Crate", "components": [{"type": "MeshFilter", "fields": {"_primitive": "Cube", "_occlusion": 0.5}}]},
+        {"name": "Plain", "components": [{"type": "MeshFilter", "fields": {"_primitive": "Cube"}}]}
+    ]})",
+                                      "Occlusion.scene.json");
+    ASSERT_EQ(roots.size(), 2u);
+    Mesh* crate = roots[0]->GetComponent<MeshFilter>()->SharedMesh();
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(roots[1]->GetComponent<MeshFilter>()->SharedMesh(), Mesh::GetPrimitive(PrimitiveType::Cube));
+    EXPECT_NE(crate, Mesh::GetPrimitive(PrimitiveType::Cube)) << "the shared cube itself stays white";
+    std::tie(foot, top) = FootAndTop(*crate);
+    EXPECT_LT(foot, 0.85f * top);
+}

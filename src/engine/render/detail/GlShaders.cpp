@@ -71,6 +71,10 @@ uniform vec4 _RimColor;
 uniform float _RimPower;
 out vec4 v_ShadowPos;
 out float v_Rim;
+// Sun diffuse term and lock shade, worked out per vertex: our shapes are low-poly with flat or
+// gently curved faces, where per-pixel lighting shows no difference but costs a normalised
+// normal per pixel.
+out vec2 v_Light;
 #endif
 
 void main() {
@@ -98,6 +102,7 @@ void main() {
     // shades itself.
     float grazing = 1.0 - abs(dot(v_Normal, normalize(u_LightDir)));
     v_ShadowPos = u_ShadowMatrix * vec4(world.xyz + v_Normal * (u_ShadowParams.z * (0.25 + grazing)), 1.0);
+    v_Light = vec2(max(dot(v_Normal, -normalize(u_LightDir)), 0.0), 0.55 + 0.45 * (v_Normal.y * 0.5 + 0.5));
     v_Rim = 0.0;
     if (_RimColor.a > 0.0) {
         float facing = max(dot(v_Normal, normalize(u_CameraPos - world.xyz)), 0.0);
@@ -139,12 +144,14 @@ uniform vec4 u_ShadowParams;
 uniform vec4 _RimColor;
 in vec4 v_ShadowPos;
 in float v_Rim;
+in vec2 v_Light;
 
 // How much sun reaches the point: 1 lit .. 0 in full shadow. One filtered lookup compares a 2x2
 // block; only where that finds an edge do four more lookups a texel apart widen it into a soft
 // penumbra (most of the screen is wholly lit or wholly shaded and skips them).
 float SunVisibility() {
-    if (u_ShadowParams.x <= 0.0) return 1.0;
+    // Past the shadow distance (where the fade below has ended) no lookup is needed.
+    if (u_ShadowParams.x <= 0.0 || v_ViewDepth >= u_ShadowParams.w * 1.25) return 1.0;
     vec3 p = v_ShadowPos.xyz;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = texture(u_ShadowMap, p);
@@ -199,11 +206,13 @@ void main() {
     vec4 albedo = _Color * texture(_MainTex, v_Uv) * v_Color;
 #endif
     vec4 color = albedo;
-    vec3 n = normalize(v_Normal);
 #ifdef LIT
-    float diffuse = max(dot(n, -normalize(u_LightDir)), 0.0);
+    float diffuse = v_Light.x;
     if (diffuse > 0.0) diffuse *= SunVisibility();
     color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb + _RimColor.rgb * v_Rim;
+#endif
+#if defined(UI3D) || defined(GLOW)
+    vec3 n = normalize(v_Normal);
 #endif
 #ifdef UI3D
     vec3 uiLight = normalize(_CustomLightDir.xyz + vec3(0.0, 0.0, 1e-6));
@@ -212,7 +221,11 @@ void main() {
 #endif
 #if defined(LIT) || defined(UI3D)
     // Lock shading: a locked item shows as a dark silhouette that keeps a hint of its form.
+#ifdef LIT
+    float shade = v_Light.y;
+#else
     float shade = 0.55 + 0.45 * max(dot(n, vec3(0.0, 1.0, 0.0)) * 0.5 + 0.5, 0.0);
+#endif
     color.rgb = mix(color.rgb, _LockColor.rgb * shade, clamp(_LerpValue, 0.0, 1.0));
 #endif
 #ifdef GREY
