@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/GameSaveData.h"
+#include "gameplay/AnimalEmoji.h"
 #include "gameplay/IGameplaySession.h"
 #include "gameplay/ProjectileBase.h"
 
@@ -106,6 +107,8 @@ bool ProjectileSpawnPointSet::CreateProjectile(ProjectileType projectileType) {
     }
     return true;
 }
+
+void ProjectileSpawnPointSet::ShowOwnerEmoji() { AnimalEmoji::Show(); }
 
 void ProjectileSpawnPointSet::ThrowProjectile(std::function<void()> thrown) {
     if (IProjectileHero* hero = Owner()) {

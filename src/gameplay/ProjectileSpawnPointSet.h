@@ -48,8 +48,8 @@ public:
     /// The hero throws (the callback runs when the projectile has left its hand); without a hero
     /// the callback runs at once.
     void ThrowProjectile(std::function<void()> thrown) override;
-    /// Nothing yet: the animal hero's emoji comes with the animal.
-    void ShowOwnerEmoji() override {}
+    /// Slides the raccoon's emoji in (AnimalEmoji::Show).
+    void ShowOwnerEmoji() override;
 
     const std::vector<Engine::Ref<ProjectileSpawnPoint>>& SpawnPoints() const { return _projectileSpawnPoints; }
     void SetSpawnPoints(std::vector<Engine::Ref<ProjectileSpawnPoint>> points) { _projectileSpawnPoints = std::move(points); }

@@ -3,7 +3,9 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Canvas.h"
 #include "gameplay/Animal.h"
+#include "gameplay/AnimalEmoji.h"
 #include "GameplayFixture.h"
 
 namespace Glowshot::Testing {
@@ -210,6 +212,24 @@ TEST(Animal, EveryAnimationTriggerAndIdleIndexMovesTheRaccoon) {
         EXPECT_EQ(animator->CurrentStateName(), "Idle" + std::to_string(index));
         EXPECT_TRUE(moves()) << index;
     }
+}
+
+TEST(AnimalEmoji, SlidesInStaysAndSlidesOutWithARandomFace) {
+    GameplayWorld w;
+    AnimalEmoji::Show();  // none yet: nothing happens
+    GameObject* canvas = FindFirstObjectOfType<Canvas>()->GetGameObject();
+    GameObject* go = Instantiate(Resources::Load<GameObject>("Raccoon/AnimalEmoji"), canvas->GetTransform());
+    auto* emoji = go->GetComponent<AnimalEmoji>();
+    ASSERT_EQ(AnimalEmoji::Instance(), emoji);
+    w.world.Step(1);
+    const float hidden = go->GetTransform()->LocalPosition().x;
+    EXPECT_NEAR(hidden, AnimalEmoji::HiddenX, 1.0f);
+    AnimalEmoji::Show();
+    ASSERT_NE(emoji->GetImage()->GetSprite(), nullptr);
+    w.world.Advance(1.5f);
+    EXPECT_NEAR(go->GetTransform()->LocalPosition().x, 0.0f, 1.0f);
+    w.world.Advance(1.7f);
+    EXPECT_NEAR(go->GetTransform()->LocalPosition().x, AnimalEmoji::HiddenX, 1.0f);
 }
 
 TEST(AnimalSkinSelector, ShowsExactlyTheChosenBodyAndHat) {

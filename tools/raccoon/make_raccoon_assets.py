@@ -335,6 +335,53 @@ def make_targets():
         obj('CameraView', oid='view', pos=[0, 1.6, 5], rot=[8, 180, 0])]))
 
 
+# ---------------------------------------------------------------- the win emoji
+
+def face(kind):
+    grey, dark, white, pink = hexcol('#8D8F99'), hexcol('#2B2D42'), hexcol('#F4F1EA'), hexcol('#FF8FC8')
+    gold = hexcol('#FFD23D')
+    def px(x, y):
+        y = -y
+        inside = lambda cx, cy, rx, ry: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+        if not (inside(0, -0.05, 0.82, 0.78) or inside(-0.55, 0.62, 0.22, 0.22) or inside(0.55, 0.62, 0.22, 0.22)):
+            return (0, 0, 0, 0)
+        if inside(-0.55, 0.62, 0.11, 0.11) or inside(0.55, 0.62, 0.11, 0.11):
+            return dark
+        for ex in (-0.3, 0.3):
+            if kind == 'wink' and ex > 0 and abs(y - 0.12) < 0.04 and abs(x - ex) < 0.16:
+                return dark
+            if kind == 'stars' and inside(ex, 0.12, 0.15, 0.15):
+                a = math.atan2(y - 0.12, x - ex)
+                r = math.hypot(x - ex, y - 0.12)
+                return gold if r < 0.07 + 0.08 * (math.cos(5 * a) + 1) / 2 else dark
+            if kind != 'wink' or ex < 0:
+                if inside(ex, 0.12, 0.07, 0.09):
+                    return dark
+                if inside(ex, 0.12, 0.15, 0.15):
+                    return white
+        if abs(y - 0.12) < 0.17 and abs(x) < 0.72:
+            return dark
+        if inside(0, -0.32, 0.34, 0.26):
+            if inside(0, -0.18, 0.1, 0.07):
+                return dark
+            if y < -0.34 and inside(0, -0.36, 0.2, 0.14) and not inside(0, -0.3, 0.2, 0.12):
+                return pink if kind == 'happy' else dark
+            return white
+        return grey
+    return px
+
+
+def make_emoji():
+    sprites = []
+    for kind in ('happy', 'wink', 'stars'):
+        G.write_png(os.path.join(RES, 'Raccoon', 'Emoji', kind.capitalize() + '.png'), 128, 128, face(kind))
+        sprites.append('res:Raccoon/Emoji/' + kind.capitalize())
+    prefab('Raccoon/AnimalEmoji', obj('AnimalEmoji', [
+        comp('RectTransform', _anchorMin=[0.5, 0.72], _anchorMax=[0.5, 0.72], _anchoredPosition=[600, 0], _sizeDelta=[260, 260], _pivot=[0.5, 0.5]),
+        comp('Image', 'image', _sprite=sprites[0], _raycastTarget=False),
+        comp('AnimalEmoji', _image='@image', _sprites=sprites)]))
+
+
 def make_preview():
     """A still scene showing the three skins from the front, a few hats, and the three targets."""
     objects = [
@@ -364,6 +411,7 @@ def main():
         visual(name, body, fur, belly, dark)
         projectile(name)
     make_targets()
+    make_emoji()
     make_preview()
 
 
