@@ -41,6 +41,20 @@ bool MeshFilter::SetBuilder(MeshBuilderType type, const MeshBuilderParams& param
     return type == MeshBuilderType::None || _mesh.Get() != nullptr;
 }
 
+void MeshFilter::SetOcclusion(float strength) {
+    _occlusion = std::clamp(strength, 0.0f, 1.0f);
+    if (_primitive == PrimitiveType::None) {
+        // A filter given a shared built-in shape (as Primitives::Create does) takes its form too.
+        for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
+                                PrimitiveType::Plane, PrimitiveType::Quad})
+            if (_mesh.Get() && (_mesh.Get() == Mesh::GetPrimitive(t) || _mesh.Get()->Name() == Mesh::GetPrimitive(t)->Name() + " Occluded"))
+                _primitive = t;
+        if (_primitive == PrimitiveType::None) return;
+    }
+    _mesh = Ref<Mesh>();
+    ResolvePrimitive();
+}
+
 Mesh* MeshFilter::GetMesh() {
     ResolvePrimitive();
     Mesh* current = _mesh.Get();

@@ -26,6 +26,9 @@ public:
     /// Shows a built shape (the shared mesh for these values); false, with an error logged, when
     /// the values make no shape (the filter then shows nothing).
     bool SetBuilder(MeshBuilderType type, const MeshBuilderParams& params);
+    float Occlusion() const { return _occlusion; }
+    /// Bakes ambient occlusion (0 off .. 1) into a built-in shape shown by this filter.
+    void SetOcclusion(float strength);
 
     void Fields(FieldVisitor& v) override;
     void OnFieldsLoaded() override;

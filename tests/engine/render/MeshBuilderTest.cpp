@@ -215,3 +215,18 @@ TEST(MeshBuilderTest, OcclusionDarkensTheFootOfBuiltShapesAndPrimitives) {
     std::tie(foot, top) = FootAndTop(*crate);
     EXPECT_LT(foot, 0.85f * top);
 }
+
+TEST(MeshBuilderTest, OcclusionSetInCodeOnACreatedPrimitive) {
+    Testing::HeadlessWorld world;
+    GameObject* go = GameObject::Create("Crate");
+    auto* filter = go->AddComponent<MeshFilter>();
+    filter->SetSharedMesh(Mesh::GetPrimitive(PrimitiveType::Cube));
+    filter->SetOcclusion(0.4f);
+    Mesh* baked = filter->SharedMesh();
+    ASSERT_TRUE(baked);
+    EXPECT_NE(baked, Mesh::GetPrimitive(PrimitiveType::Cube));
+    EXPECT_EQ(baked->VertexCount(), Mesh::GetPrimitive(PrimitiveType::Cube)->VertexCount());
+    EXPECT_FALSE(baked->Colors().empty());
+    filter->SetOcclusion(0);
+    EXPECT_EQ(filter->SharedMesh(), Mesh::GetPrimitive(PrimitiveType::Cube)) << "0 gives the plain shape back";
+}

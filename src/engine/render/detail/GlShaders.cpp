@@ -69,7 +69,7 @@ uniform vec3 u_CameraPos;
 // one interpolated value.
 uniform vec4 _RimColor;
 uniform float _RimPower;
-out vec4 v_ShadowPos;
+out vec3 v_ShadowPos;  // the sun's projection is orthographic: no w to carry
 out float v_Rim;
 // Sun diffuse term and lock shade, worked out per vertex: our shapes are low-poly with flat or
 // gently curved faces, where per-pixel lighting shows no difference but costs a normalised
@@ -101,7 +101,7 @@ void main() {
     // Looked up a little off the surface, more so where the light grazes it, so a lit face never
     // shades itself.
     float grazing = 1.0 - abs(dot(v_Normal, normalize(u_LightDir)));
-    v_ShadowPos = u_ShadowMatrix * vec4(world.xyz + v_Normal * (u_ShadowParams.z * (0.25 + grazing)), 1.0);
+    v_ShadowPos = (u_ShadowMatrix * vec4(world.xyz + v_Normal * (u_ShadowParams.z * (0.25 + grazing)), 1.0)).xyz;
     v_Light = vec2(max(dot(v_Normal, -normalize(u_LightDir)), 0.0), 0.55 + 0.45 * (v_Normal.y * 0.5 + 0.5));
     v_Rim = 0.0;
     if (_RimColor.a > 0.0) {
@@ -142,7 +142,7 @@ uniform vec4 _EmissionColor;
 uniform highp sampler2DShadow u_ShadowMap;
 uniform vec4 u_ShadowParams;
 uniform vec4 _RimColor;
-in vec4 v_ShadowPos;
+in vec3 v_ShadowPos;
 in float v_Rim;
 in vec2 v_Light;
 
@@ -152,7 +152,7 @@ in vec2 v_Light;
 float SunVisibility() {
     // Past the shadow distance (where the fade below has ended) no lookup is needed.
     if (u_ShadowParams.x <= 0.0 || v_ViewDepth >= u_ShadowParams.w * 1.25) return 1.0;
-    vec3 p = v_ShadowPos.xyz;
+    vec3 p = v_ShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = texture(u_ShadowMap, p);
     if (lit > 0.001 && lit < 0.999) {
