@@ -48,6 +48,9 @@ std::string Usage() {
            "  --record FILE          write the run's input to FILE (JSON lines) to replay it later\n"
            "  --replay FILE          play a recording back on the fixed frame step and check that the\n"
            "                         session comes out the same (level, scene, size, ... come from FILE)\n"
+           "  --autoplay             the bot plays the level (tap to play, steer, take the reward) and\n"
+           "                         prints a line for it; exit 0 when it was won\n"
+           "  --all                  with --autoplay: play every catalogue level, one line each\n"
            "  --help                 show this text\n";
 }
 
@@ -96,6 +99,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             headless = true;
         } else if (a == "--offscreen") {
             offscreen = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
+        } else if (a == "--all") {
+            cl.all = true;
         } else if (a == "--dev") {
             o.development = true;
         } else if (a == "--help" || a == "-h") {
@@ -173,6 +180,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (!cl.replayPath.empty() && !shaping.empty()) {
         error = "--replay takes the session's options from the recording; " + shaping.front() + " cannot be given with it";
+        return std::nullopt;
+    }
+    if (cl.all && !cl.autoplay) {
+        error = "--all only applies with --autoplay";
+        return std::nullopt;
+    }
+    if (cl.all && cl.level > 0) {
+        error = "--all plays every level; --level cannot be given with it";
         return std::nullopt;
     }
     if (!cl.projectile.empty() && o.firstScene != "GameplaySandbox") {

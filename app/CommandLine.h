@@ -21,6 +21,9 @@ struct CommandLine {
     std::string projectile;
     /// --level: the one-based catalogue number to start at (0: the saved progress's level).
     int level = 0;
+    /// --autoplay: the bot plays (the level at --level, or every level with --all).
+    bool autoplay = false;
+    bool all = false;
     /// --record FILE: write the run's input there; --replay FILE: play a recording back.
     std::string recordPath;
     std::string replayPath;

@@ -8,6 +8,7 @@
 
 #include "BuildInfo.h"
 #include "CommandLine.h"
+#include "autoplay/Autoplay.h"
 #include "Replay.h"
 #include "game/LaunchOptions.h"
 #include "engine/core/Log.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
             options.progress = true;
         }
     }
+    if (cl->autoplay && cl->all) return Glowshot::Autoplay::RunAll(argv[0], args);
+    if (cl->autoplay) Glowshot::Autoplay::Enable({.level = cl->level});
     options.buildDescription = BuildDescription();
     options.commandLine = "glowshot";
     for (const std::string& a : args) options.commandLine += " " + a;
@@ -178,6 +181,7 @@ int main(int argc, char** argv) {
                 return status == 0 ? 1 : status;
             }
         }
+        if (cl->autoplay) return status != 0 ? status : Glowshot::Autoplay::Report();
         return status;
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
