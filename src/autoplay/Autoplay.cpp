@@ -64,6 +64,9 @@ struct BotState {
     bool menuSeen = false;
     bool pressNoted = false;
     bool haveTilt = false;
+    float sinceCheck = 0;
+    int stuckChecks = 0;
+    Vector3 lastCheckAt{0, 0, 0};
     const void* finishedSession = nullptr;
     float tilt = 0;
     bool gaveUp = false;
@@ -301,6 +304,34 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
                 return;
             }
             s.gameSeconds += deltaTime;
+            if (s.gaveUp && FindButton({"Restart", "RestartButton", "Retry", "TryAgain", "Get", "GetButton", "Skip"})) {
+                // The losing key ended the try: on to the result.
+                Input::FeedKey(KeyCode::L, false);
+                ReleaseFinger();
+                s.finishedSession = session;
+                s.won = false;
+                s.phase = Phase::WaitResult;
+                s.phaseSeconds = 0;
+                return;
+            }
+            if (IProjectile* p = session->Projectile(); p && session->GameplayStarted()) {
+                // Stuck (a car against something it cannot climb): give the try up after a while.
+                s.sinceCheck += deltaTime;
+                if (s.sinceCheck >= 3.0f) {
+                    const Vector3 at = p->GetTransform()->Position();
+                    s.stuckChecks = glm::length(at - s.lastCheckAt) < 0.5f ? s.stuckChecks + 1 : 0;
+                    if (s.stuckChecks == 1)
+                        Debug::Log("Autoplay: the projectile has not moved for 3 s at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                                   ", " + std::to_string(at.z) + ").");
+                    s.lastCheckAt = at;
+                    s.sinceCheck = 0;
+                    if (s.stuckChecks >= 4 && !s.gaveUp) {
+                        s.gaveUp = true;
+                        Input::FeedKey(KeyCode::L, true);
+                        return;
+                    }
+                }
+            }
             if (s.gameSeconds > s.settings.tryTimeout && !s.gaveUp) {
                 // Stuck: give the try up with the game's own losing key.
                 s.gaveUp = true;
@@ -337,6 +368,8 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
                 s.taps = 0;
                 s.menuSeen = false;
                 s.haveTilt = false;
+                s.stuckChecks = 0;
+                s.sinceCheck = 0;
                 s.phase = Phase::WaitMenu;
                 s.phaseSeconds = 0;
             }
