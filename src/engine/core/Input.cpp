@@ -32,8 +32,7 @@ InputState& S() {
 }
 int Index(KeyCode k) { return std::clamp(static_cast<int>(k), 0, KeyCount - 1); }
 
-// Recording and replaying: kept outside InputState so that Reset (a test's fresh start) does not
-// drop a recorder that is running.
+// Recording and replaying: who listens to the feeding and whether live feeding is blocked.
 struct FeedControl {
     std::function<void(const InputEvent&)> listener;
     bool blocked = false;
@@ -206,7 +205,10 @@ void Input::BeginFrame() {
     if (!s.multiTouch && s.reported.size() > 1) s.reported.resize(1);
 }
 
-void Input::Reset() { S() = InputState{}; }
+void Input::Reset() {
+    S() = InputState{};
+    F() = FeedControl{};
+}
 
 void Input::SetFeedListener(std::function<void(const InputEvent&)> listener) { F().listener = std::move(listener); }
 void Input::SetLiveFeedBlocked(bool blocked) { F().blocked = blocked; }

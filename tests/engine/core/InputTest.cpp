@@ -67,3 +67,41 @@ TEST(Input, MouseIsTouchZeroAndMultiTouchSwitchLimitsToFirstFinger) {
     EXPECT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
 }
+
+TEST(Input, ListenerSeesEachFedEventOnceAndABlockedLiveFeedOnlyTakesRecordedEvents) {
+    Testing::HeadlessWorld world;
+    std::vector<InputEvent> seen;
+    Input::SetFeedListener([&](const InputEvent& e) { seen.push_back(e); });
+    Input::FeedMouseButton(0, true, {10, 20});  // also finger 0, but one event
+    Input::FeedMouseMove({12, 22});
+    Input::FeedKey(KeyCode::W, true);
+    Input::FeedTouch(2, TouchPhase::Began, {5, 6});
+    Input::FeedText("hi");
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].kind, InputEvent::Kind::MouseButton);
+    EXPECT_EQ(seen[0].position, Vector2(10, 20));
+    EXPECT_EQ(seen[1].kind, InputEvent::Kind::MouseMove);
+    EXPECT_EQ(seen[2].code, static_cast<int>(KeyCode::W));
+    EXPECT_EQ(seen[3].code, 2);
+    EXPECT_EQ(seen[4].text, "hi");
+    world.Step();
+    EXPECT_EQ(Input::TouchCount(), 2);
+
+    // Blocked: live events change nothing and are not heard; recorded ones go through as fed.
+    seen.clear();
+    Input::SetLiveFeedBlocked(true);
+    Input::FeedKey(KeyCode::W, false);
+    Input::FeedTouch(3, TouchPhase::Began, {1, 1});
+    world.Step();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    EXPECT_EQ(Input::TouchCount(), 2);
+    InputEvent up;
+    up.kind = InputEvent::Kind::Key, up.code = static_cast<int>(KeyCode::W), up.down = false;
+    Input::FeedRecorded(up);
+    world.Step();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+    EXPECT_EQ(seen.size(), 1u);
+    Input::SetLiveFeedBlocked(false);
+    Input::SetFeedListener({});
+}
