@@ -54,6 +54,40 @@ Event<Font*>& RebuiltEvent() {
     return true;
 }();
 
+/// The code point starting at byte `i`, moving `i` past it (an invalid byte is U+FFFD, one byte).
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    const std::size_t n = s.size();
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, cp = c & 0x07;
+    } else {
+        ++i;
+        return U'\uFFFD';
+    }
+    bool valid = i + extra < n;
+    for (int k = 1; valid && k <= extra; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) valid = false;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!valid) {
+        ++i;
+        return U'\uFFFD';
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
 std::vector<std::uint8_t> ClearPixels(int w, int h) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
     for (std::size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
@@ -210,6 +244,14 @@ void Font::Rebuild(const std::vector<std::uint64_t>& keep) {
 void Font::RequestCharactersInTexture(std::string_view text, int size) {
     if (size <= 0) size = _nativeSize;
     size = std::min(size, MaxGlyphSize);
+    // Usually every glyph is drawn already (a counter asks again every frame): answer that
+    // without allocating anything.
+    bool missing = false;
+    for (std::size_t i = 0; i < text.size() && !missing;) {
+        const char32_t ch = NextCodePoint(text, i);
+        missing = ch != U'\n' && ch != U'\r' && !_glyphs.count(Key(ch, size));
+    }
+    if (!missing) return;
     std::vector<std::uint64_t> wanted;
     std::unordered_set<std::uint64_t> seen;
     for (char32_t ch : DecodeUtf8(text)) {
@@ -272,45 +314,16 @@ Material* Font::GetMaterial() const {
 
 Event<Font*>& Font::TextureRebuilt() { return RebuiltEvent(); }
 
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+    out.clear();
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) out.push_back(NextCodePoint(s, i));
+}
+
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, cp = c & 0x07;
-        } else {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        bool valid = i + extra < n;
-        for (int k = 1; valid && k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) valid = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
+    DecodeUtf8(s, out);
     return out;
 }
 

@@ -114,6 +114,8 @@ private:
 
 /// Decodes UTF-8 into code points; invalid bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+/// The same into `out` (replacing what it held, keeping its storage).
+void DecodeUtf8(std::string_view text, std::u32string& out);
 /// Encodes one code point as UTF-8.
 std::string EncodeUtf8(char32_t ch);
 

@@ -7,6 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasWalk.h"
+#include "engine/ui/InlineList.h"
+#include "engine/ui/InterfaceCast.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/ListSnapshot.h"
 #include "engine/ui/RectTransform.h"
@@ -85,10 +87,11 @@ void Graphic::UpdateGeometry() {
     if (GetRectTransform()) OnPopulateMesh(_geometry);
     OnGeometryRebuilt();
     if (GameObject* go = GetGameObject()) {
-        std::vector<BaseMeshEffect*> effects;
+        // Gathered first: an effect may add or remove components.
+        detail::InlineList<BaseMeshEffect*, 8> effects;
         for (auto& c : go->Components())
-            if (auto* e = dynamic_cast<BaseMeshEffect*>(c.get()); e && e->IsActiveAndEnabled()) effects.push_back(e);
-        for (BaseMeshEffect* e : effects) SafeInvoke([&] { e->ModifyMesh(_geometry); });
+            if (auto* e = detail::InterfaceCast<BaseMeshEffect>(c.get()); e && e->IsActiveAndEnabled()) effects.push_back(e);
+        for (std::size_t i = 0; i < effects.size(); ++i) SafeInvoke([&] { effects[i]->ModifyMesh(_geometry); });
     }
     if (!_mesh) {
         _mesh = std::make_unique<Mesh>();
@@ -198,14 +201,24 @@ void Graphic::TickCrossFades(float deltaTime, float unscaledDeltaTime) {
 const std::vector<Graphic*>& Graphic::ActiveGraphics() { return Registry(); }
 
 void Graphic::RebuildDirtyGraphics() {
+    // The list is kept between frames; a rebuild that starts another one (a graphic drawing
+    // something in its populate step) gets a list of its own.
+    static auto* kept = new std::vector<Ref<Graphic>>();
+    static bool busy = false;
+    std::vector<Ref<Graphic>> nested;
+    std::vector<Ref<Graphic>>& dirty = busy ? nested : *kept;
+    const bool owner = !busy;
+    busy = true;
     for (int pass = 0; pass < 4; ++pass) {
-        std::vector<Ref<Graphic>> dirty;
+        dirty.clear();
         for (Graphic* g : Registry())
             if (g->_verticesDirty || g->_materialDirty) dirty.emplace_back(g);
-        if (dirty.empty()) return;
+        if (dirty.empty()) break;
         for (auto& g : dirty)
             if (g) SafeInvoke([&] { g->Rebuild(); });
     }
+    dirty.clear();
+    if (owner) busy = false;
 }
 
 void Graphic::Awake() {

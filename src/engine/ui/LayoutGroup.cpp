@@ -53,8 +53,12 @@ std::vector<GameObject*> LayoutGroup::ActiveChildList() const {
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
+    // Refilled in place (no list of its own): a layout rebuilt every frame allocates nothing.
     _rectChildren.clear();
-    for (GameObject* go : ActiveChildList()) _rectChildren.push_back(RectTransform::Of(go));
+    if (GameObject* go = GetGameObject())
+        for (auto& child : go->ChildObjects())
+            if (child->ActiveSelf() && !Ignored(child.get()))
+                if (RectTransform* rt = RectTransform::Of(child.get())) _rectChildren.push_back(rt);
     _lastActive.clear();
     for (auto& child : GetGameObject()->ChildObjects())
         if (child->ActiveSelf()) _lastActive.push_back(child.get());

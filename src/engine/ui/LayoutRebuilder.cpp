@@ -33,44 +33,107 @@ bool Eligible(Component* c) {
     return c->GetGameObject() && c->GetGameObject()->ActiveInHierarchy();
 }
 
-template <class T>
-std::vector<T*> ActiveComponents(RectTransform* rect) {
-    std::vector<T*> out;
+/// Calls `fn` with each eligible component of `rect` that is a T, in component order; stops when
+/// `fn` returns false. Walks the list in place (layout runs every frame something changes, and
+/// must not allocate), so `fn` must not add or remove components.
+template <class T, class Fn>
+void ForEachActive(RectTransform* rect, Fn&& fn) {
     GameObject* go = rect ? rect->GetGameObject() : nullptr;
-    if (!go || !go->ActiveInHierarchy()) return out;
+    if (!go || !go->ActiveInHierarchy()) return;
     for (auto& c : go->Components())
-        if (auto* t = detail::InterfaceCast<T>(c.get()); t && Eligible(c.get())) out.push_back(t);
-    return out;
+        if (auto* t = detail::InterfaceCast<T>(c.get()); t && Eligible(c.get()))
+            if (!fn(t)) return;
 }
 
-std::vector<RectTransform*> ActiveRectChildren(RectTransform* rect) {
-    std::vector<RectTransform*> out;
-    for (auto& child : rect->GetGameObject()->ChildObjects())
+template <class T>
+bool HasActive(RectTransform* rect) {
+    bool found = false;
+    ForEachActive<T>(rect, [&](T*) { return found = true, false; });
+    return found;
+}
+
+/// A list of what a layout step is about to call, kept between frames: the calls may change the
+/// object (a layout element that adds a component), so they are not made while walking it.
+/// Nested steps (children) take the next level's list.
+template <class T>
+class Gathered {
+public:
+    template <class Pred>
+    Gathered(RectTransform* rect, Pred&& pred) : _level(Depth()++) {
+        auto& levels = Levels();
+        if (levels.size() <= _level) levels.resize(_level + 1);
+        std::vector<T*>& items = levels[_level];
+        items.clear();
+        ForEachActive<T>(rect, [&](T* t) {
+            if (pred(t)) items.push_back(t);
+            return true;
+        });
+    }
+    explicit Gathered(RectTransform* rect) : Gathered(rect, [](T*) { return true; }) {}
+    ~Gathered() { --Depth(); }
+    Gathered(const Gathered&) = delete;
+    Gathered& operator=(const Gathered&) = delete;
+    bool empty() const { return size() == 0; }
+    // Indexed: a nested step may grow the level list and move the vectors.
+    std::size_t size() const { return Levels()[_level].size(); }
+    T* operator[](std::size_t i) const { return Levels()[_level][i]; }
+
+private:
+    static std::vector<std::vector<T*>>& Levels() {
+        static auto* levels = new std::vector<std::vector<T*>>();
+        return *levels;
+    }
+    static std::size_t& Depth() {
+        static std::size_t depth = 0;
+        return depth;
+    }
+    std::size_t _level;
+};
+
+/// Calls `fn` with each active child rect, by index (children may change meanwhile).
+template <class Fn>
+void ForEachActiveRectChild(RectTransform* rect, Fn&& fn) {
+    GameObject* go = rect->GetGameObject();
+    for (std::size_t i = 0; i < go->ChildObjects().size(); ++i) {
+        GameObject* child = go->ChildObjects()[i].get();
         if (child->ActiveSelf())
-            if (auto* rt = RectTransform::Of(child.get())) out.push_back(rt);
-    return out;
+            if (auto* rt = RectTransform::Of(child)) fn(rt);
+    }
 }
 
 void PerformLayoutCalculation(RectTransform* rect, bool horizontal) {
     if (!rect) return;
-    auto elements = ActiveComponents<ILayoutElement>(rect);
-    const bool isGroup = !ActiveComponents<ILayoutGroup>(rect).empty();
-    if (elements.empty() && !isGroup) return;
+    const bool hasElements = HasActive<ILayoutElement>(rect);
+    if (!hasElements && !HasActive<ILayoutGroup>(rect)) return;
     // Children first: a group's sizes come from its children's.
-    for (RectTransform* child : ActiveRectChildren(rect)) PerformLayoutCalculation(child, horizontal);
-    for (ILayoutElement* e : elements) SafeInvoke([&] { horizontal ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical(); });
+    ForEachActiveRectChild(rect, [&](RectTransform* child) { PerformLayoutCalculation(child, horizontal); });
+    if (!hasElements) return;
+    const Gathered<ILayoutElement> elements(rect);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        ILayoutElement* e = elements[i];
+        SafeInvoke([&] { horizontal ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical(); });
+    }
 }
 
 void PerformLayoutControl(RectTransform* rect, bool horizontal) {
     if (!rect) return;
-    auto controllers = ActiveComponents<ILayoutController>(rect);
-    if (controllers.empty()) return;
-    // A rect sizes itself before it places its children.
-    for (ILayoutController* c : controllers)
-        if (dynamic_cast<ILayoutSelfController*>(c)) SafeInvoke([&] { horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical(); });
-    for (ILayoutController* c : controllers)
-        if (!dynamic_cast<ILayoutSelfController*>(c)) SafeInvoke([&] { horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical(); });
-    for (RectTransform* child : ActiveRectChildren(rect)) PerformLayoutControl(child, horizontal);
+    if (!HasActive<ILayoutController>(rect)) return;
+    {
+        // A rect sizes itself before it places its children.
+        const Gathered<ILayoutController> self(rect, [](ILayoutController* c) { return dynamic_cast<ILayoutSelfController*>(c) != nullptr; });
+        for (std::size_t i = 0; i < self.size(); ++i) {
+            ILayoutController* c = self[i];
+            SafeInvoke([&] { horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical(); });
+        }
+    }
+    {
+        const Gathered<ILayoutController> others(rect, [](ILayoutController* c) { return dynamic_cast<ILayoutSelfController*>(c) == nullptr; });
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            ILayoutController* c = others[i];
+            SafeInvoke([&] { horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical(); });
+        }
+    }
+    ForEachActiveRectChild(rect, [&](RectTransform* child) { PerformLayoutControl(child, horizontal); });
 }
 
 void Rebuild(RectTransform* rect) {
@@ -80,7 +143,7 @@ void Rebuild(RectTransform* rect) {
     PerformLayoutControl(rect, false);
 }
 
-bool IsValidLayoutGroup(RectTransform* rect) { return rect && !ActiveComponents<ILayoutGroup>(rect).empty(); }
+bool IsValidLayoutGroup(RectTransform* rect) { return rect && HasActive<ILayoutGroup>(rect); }
 }  // namespace
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
@@ -91,7 +154,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
     RectTransform* root = rect;
     for (auto* parent = dynamic_cast<RectTransform*>(root->Parent()); IsValidLayoutGroup(parent); parent = dynamic_cast<RectTransform*>(parent->Parent()))
         root = parent;
-    if (ActiveComponents<ILayoutController>(root).empty()) return;
+    if (!HasActive<ILayoutController>(root)) return;
     if (std::none_of(s.pending.begin(), s.pending.end(), [&](const Ref<RectTransform>& r) { return r.Get() == root; })) s.pending.emplace_back(root);
 }
 
@@ -109,21 +172,25 @@ void LayoutRebuilder::RebuildPending() {
     if (s.rebuilding) return;
     for (LayoutGroup* g : detail::ListSnapshot<LayoutGroup*, struct LayoutGroupWalk>(LayoutGroup::ActiveGroups())) g->CheckChildrenChanged();
     if (s.pending.empty()) return;
-    auto pending = std::move(s.pending);
-    s.pending.clear();
-    // Parents first, so a nested root rebuilt afterwards sees its final size.
+    // Parents first, so a nested root rebuilt afterwards sees its final size. The lists are kept
+    // between frames (marks made during the rebuild are ignored, so they are not touched meanwhile).
     auto depth = [](RectTransform* r) {
         int d = 0;
         for (Transform* t = r; t; t = t->Parent()) ++d;
         return d;
     };
-    std::vector<RectTransform*> roots;
-    for (auto& r : pending)
-        if (r) roots.push_back(r.Get());
-    std::stable_sort(roots.begin(), roots.end(), [&](RectTransform* a, RectTransform* b) { return depth(a) < depth(b); });
+    static auto* roots = new std::vector<std::pair<int, RectTransform*>>();
+    roots->clear();
+    for (auto& r : s.pending)
+        if (r) roots->emplace_back(depth(r.Get()), r.Get());
+    s.pending.clear();
+    // Insertion sort: stable, allocation-free, and the list is a handful of roots.
+    for (std::size_t i = 1; i < roots->size(); ++i)
+        for (std::size_t j = i; j > 0 && (*roots)[j - 1].first > (*roots)[j].first; --j) std::swap((*roots)[j - 1], (*roots)[j]);
     s.rebuilding = true;
-    for (RectTransform* r : roots) SafeInvoke([&] { Rebuild(r); });
+    for (auto& [d, r] : *roots) SafeInvoke([&] { Rebuild(r); });
     s.rebuilding = false;
+    roots->clear();
 }
 
 bool LayoutRebuilder::IsRebuilding() { return S().rebuilding; }
@@ -132,18 +199,20 @@ float LayoutUtility::GetLayoutProperty(RectTransform* rect, const std::function<
     if (!rect) return 0;
     float value = defaultValue;
     int maxPriority = std::numeric_limits<int>::min();
-    for (ILayoutElement* e : ActiveComponents<ILayoutElement>(rect)) {
+    // Reading sizes changes nothing, so the components are read in place.
+    ForEachActive<ILayoutElement>(rect, [&](ILayoutElement* e) {
         const int priority = e->LayoutPriority();
-        if (priority < maxPriority) continue;
+        if (priority < maxPriority) return true;
         const float prop = property(*e);
-        if (prop < 0) continue;
+        if (prop < 0) return true;
         if (priority > maxPriority) {
             value = prop;
             maxPriority = priority;
         } else if (prop > value) {
             value = prop;
         }
-    }
+        return true;
+    });
     return value;
 }
 

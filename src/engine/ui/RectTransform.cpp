@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/InlineList.h"
 #include "engine/ui/InterfaceCast.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -15,13 +16,11 @@ template <class Fn>
 void ForEachUIBehaviour(GameObject* go, Fn&& fn) {
     if (!go || go->IsTemplate()) return;
     // Copy: a notification may add or remove components.
-    std::vector<UIBehaviour*> list;
+    detail::InlineList<Ref<UIBehaviour>, 16> list;
     for (auto& c : go->Components())
-        if (auto* b = detail::InterfaceCast<UIBehaviour>(c.get())) list.push_back(b);
-    for (UIBehaviour* b : list) {
-        Ref<UIBehaviour> alive(b);
-        if (alive && b->IsActiveAndEnabled()) SafeInvoke([&] { fn(*b); });
-    }
+        if (auto* b = detail::InterfaceCast<UIBehaviour>(c.get())) list.push_back(Ref<UIBehaviour>(b));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (UIBehaviour* b = list[i].Get(); b && b->IsActiveAndEnabled()) SafeInvoke([&] { fn(*b); });
 }
 }  // namespace
 
@@ -161,11 +160,11 @@ void RectTransform::Recalculate() {
         _lastRect = r;
         if (GameObject* go = GetGameObject()) {
             // Children placed by anchors follow the new rect.
-            std::vector<Ref<RectTransform>> children;
+            detail::InlineList<Ref<RectTransform>, 32> children;
             for (auto& c : go->ChildObjects())
-                if (auto* rt = detail::InterfaceCast<RectTransform>(c->GetTransform())) children.emplace_back(rt);
-            for (auto& c : children)
-                if (c) c->Recalculate();
+                if (auto* rt = detail::InterfaceCast<RectTransform>(c->GetTransform())) children.push_back(Ref<RectTransform>(rt));
+            for (std::size_t i = 0; i < children.size(); ++i)
+                if (RectTransform* rt = children[i].Get()) rt->Recalculate();
         }
         NotifyDimensionsChanged();
     }

@@ -1,5 +1,7 @@
 #include "engine/ui/Shadow.h"
 
+#include <algorithm>
+
 #include "engine/core/TypeRegistry.h"
 
 namespace Engine {
@@ -22,42 +24,44 @@ void Shadow::SetUseGraphicAlpha(bool v) {
     SetGraphicDirty();
 }
 
-void Shadow::AddCopies(VertexHelper& vh, const std::vector<Vector2>& offsets) const {
-    const std::vector<UIVertex> vertices = vh.Vertices();
-    const std::vector<std::uint32_t> indices = vh.Indices();
-    const auto n = static_cast<std::uint32_t>(vertices.size());
-    std::vector<UIVertex> outVertices;
-    std::vector<std::uint32_t> outIndices;
-    outVertices.reserve(vertices.size() * (offsets.size() + 1));
-    outIndices.reserve(indices.size() * (offsets.size() + 1));
-    std::uint32_t base = 0;
-    for (const Vector2& o : offsets) {
-        for (UIVertex v : vertices) {
+void Shadow::AddCopies(VertexHelper& vh, std::span<const Vector2> offsets) const {
+    std::vector<UIVertex>& vertices = vh.Vertices();
+    std::vector<std::uint32_t>& indices = vh.Indices();
+    const std::size_t n = vertices.size(), m = indices.size(), copies = offsets.size();
+    if (copies == 0) return;
+    // The original moves to the end (drawn last, on top); the copies fill the front.
+    vertices.resize(n * (copies + 1));
+    indices.resize(m * (copies + 1));
+    std::copy_backward(vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(n), vertices.end());
+    const std::uint32_t originalBase = static_cast<std::uint32_t>(n * copies);
+    for (std::size_t i = 0; i < m; ++i) indices[m * copies + i] = indices[i] + originalBase;
+    for (std::size_t k = 0; k < copies; ++k) {
+        const Vector2 o = offsets[k];
+        for (std::size_t i = 0; i < n; ++i) {
+            UIVertex v = vertices[n * copies + i];
             v.position.x += o.x;
             v.position.y += o.y;
             Color c = _effectColor;
             if (_useGraphicAlpha) c.a *= v.color.a;
             v.color = c;
-            outVertices.push_back(v);
+            vertices[n * k + i] = v;
         }
-        for (std::uint32_t i : indices) outIndices.push_back(base + i);
-        base += n;
+        const std::uint32_t base = static_cast<std::uint32_t>(n * k);
+        for (std::size_t i = 0; i < m; ++i) indices[m * k + i] = indices[m * copies + i] - originalBase + base;
     }
-    outVertices.insert(outVertices.end(), vertices.begin(), vertices.end());
-    for (std::uint32_t i : indices) outIndices.push_back(base + i);
-    vh.Vertices() = std::move(outVertices);
-    vh.Indices() = std::move(outIndices);
 }
 
 void Shadow::ModifyMesh(VertexHelper& vh) {
     if (!IsActive()) return;
-    AddCopies(vh, {_effectDistance});
+    const Vector2 offsets[1] = {_effectDistance};
+    AddCopies(vh, offsets);
 }
 
 void Outline::ModifyMesh(VertexHelper& vh) {
     if (!IsActive()) return;
     const Vector2 d = _effectDistance;
-    AddCopies(vh, {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}});
+    const Vector2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    AddCopies(vh, offsets);
 }
 
 void Shadow::Fields(FieldVisitor& v) {

@@ -2,7 +2,7 @@
 // Shadow: draws a copy of its graphic's geometry underneath, offset by EffectDistance, in
 // EffectColor (its alpha times the graphic's when UseGraphicAlpha). Outline draws four copies, one
 // each way. Tweens fade a shadow through EffectColor / SetEffectColor.
-#include <vector>
+#include <span>
 
 #include "engine/ui/Graphic.h"
 
@@ -24,8 +24,9 @@ public:
     void Fields(FieldVisitor& v) override;
 
 protected:
-    /// Puts one recoloured copy of the geometry per offset underneath the original.
-    void AddCopies(VertexHelper& vh, const std::vector<Vector2>& offsets) const;
+    /// Puts one recoloured copy of the geometry per offset underneath the original (in place: the
+    /// helper's lists keep their storage from one rebuild to the next).
+    void AddCopies(VertexHelper& vh, std::span<const Vector2> offsets) const;
 
     Color _effectColor{0, 0, 0, 0.5f};
     Vector2 _effectDistance{1, -1};

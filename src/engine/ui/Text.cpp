@@ -43,11 +43,25 @@ float Trimmed(const Font& font, int size, const std::u32string& cps, int start, 
 
 TextLayout TextGenerator::Layout(const Font& font, int pixelSize, std::string_view utf8, float maxWidth, float lineSpacing) {
     TextLayout out;
+    Layout(out, font, pixelSize, utf8, maxWidth, lineSpacing);
+    return out;
+}
+
+void TextGenerator::Layout(TextLayout& out, const Font& font, int pixelSize, std::string_view utf8, float maxWidth, float lineSpacing) {
     out.lineHeight = font.LineHeight(pixelSize) * lineSpacing;
     out.ascent = font.Ascent(pixelSize);
     out.descent = font.Descent(pixelSize);
-    const std::u32string cps = DecodeUtf8(utf8);
-    if (cps.empty()) return out;
+    out.width = 0;
+    out.height = 0;
+    // The code points, in storage kept between calls (layout never calls back into itself).
+    thread_local std::u32string decoded;
+    DecodeUtf8(utf8, decoded);
+    const std::u32string& cps = decoded;
+    std::size_t count = 0;
+    if (cps.empty()) {
+        out.lines.clear();
+        return;
+    }
     const bool wrap = maxWidth > 0;
     const int n = static_cast<int>(cps.size());
 
@@ -55,12 +69,12 @@ TextLayout TextGenerator::Layout(const Font& font, int pixelSize, std::string_vi
         // At a wrap the spaces before the break belong to neither line.
         if (wrapped)
             while (end > start && cps[static_cast<std::size_t>(end - 1)] == U' ') --end;
-        TextLine line;
+        if (count == out.lines.size()) out.lines.emplace_back();
+        TextLine& line = out.lines[count++];
         line.startIndex = start;
-        line.text = cps.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        line.text.assign(cps, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         line.width = Trimmed(font, pixelSize, cps, start, end);
         out.width = std::max(out.width, line.width);
-        out.lines.push_back(std::move(line));
     };
 
     int paragraph = 0;
@@ -104,17 +118,19 @@ TextLayout TextGenerator::Layout(const Font& font, int pixelSize, std::string_vi
         emit(lineStart, pend, false);
         paragraph = pend + 1;
     }
+    out.lines.resize(count);
     const int lines = static_cast<int>(out.lines.size());
     out.height = lines > 0 ? (lines - 1) * out.lineHeight + (out.ascent - out.descent) : 0;
-    return out;
 }
+
+const TextLayout Text::EmptyLayout{};
 
 Text::Text() = default;
 Text::~Text() = default;
 
-void Text::SetText(std::string text) {
+void Text::SetText(std::string_view text) {
     if (_text == text) return;
-    _text = std::move(text);
+    _text.assign(text);
     SetVerticesDirty();
     SetLayoutDirty();
 }
@@ -177,8 +193,28 @@ Texture2D* Text::MainTexture() const {
     return f ? f->GetTexture() : Texture2D::WhiteTexture();
 }
 
-Text::Placed Text::Place() const {
-    Placed p;
+const TextLayout& Text::LayoutFor(CachedLayout& cache, const Font& font, int pixelSize, float maxWidth) const {
+    if (!cache.valid || cache.font != &font || cache.pixelSize != pixelSize || cache.maxWidth != maxWidth || cache.lineSpacing != _lineSpacing ||
+        cache.text != _text) {
+        TextGenerator::Layout(cache.layout, font, pixelSize, _text, maxWidth, _lineSpacing);
+        cache.text.assign(_text);
+        cache.font = &font;
+        cache.pixelSize = pixelSize;
+        cache.maxWidth = maxWidth;
+        cache.lineSpacing = _lineSpacing;
+        cache.valid = true;
+    }
+    return cache.layout;
+}
+
+const Text::Placed& Text::Place() const {
+    Placed& p = _placed;
+    p.layout = &EmptyLayout;
+    p.pixelSize = 0;
+    p.scale = 1;
+    p.firstBaseline = 0;
+    p.lineX.clear();
+    p.visible = 0;
     Font* font = GetFont();
     RectTransform* rt = GetRectTransform();
     if (!font || !rt || _fontSize <= 0) return p;
@@ -187,8 +223,8 @@ Text::Placed Text::Place() const {
     const Rect r = rt->GetRect();
     const Rect px(r.x * p.scale, r.y * p.scale, r.width * p.scale, r.height * p.scale);
     const float maxWidth = _horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(px.width, 1e-3f) : 0.0f;
-    p.layout = TextGenerator::Layout(*font, p.pixelSize, _text, maxWidth, _lineSpacing);
-    const TextLayout& L = p.layout;
+    p.layout = &LayoutFor(maxWidth > 0 ? _wrapped : _unwrapped, *font, p.pixelSize, maxWidth);
+    const TextLayout& L = *p.layout;
     const float extent = L.ascent - L.descent;
     int visible = static_cast<int>(L.lines.size());
     if (_verticalOverflow == VerticalWrapMode::Truncate) {
@@ -220,12 +256,12 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     if (!font || _text.empty()) return;
     const int size = PixelSize();
     font->RequestCharactersInTexture(_text, size);
-    const Placed p = Place();
+    const Placed& p = Place();
     const float inv = 1.0f / p.scale;
     for (int k = 0; k < p.visible; ++k) {
-        const TextLine& line = p.layout.lines[static_cast<std::size_t>(k)];
+        const TextLine& line = p.layout->lines[static_cast<std::size_t>(k)];
         float x = p.lineX[static_cast<std::size_t>(k)];
-        const float baseline = p.firstBaseline - k * p.layout.lineHeight;
+        const float baseline = p.firstBaseline - k * p.layout->lineHeight;
         for (char32_t ch : line.text) {
             CharacterInfo ci;
             if (font->GetCharacterInfo(ch, ci, size) && ci.maxX > ci.minX && ci.maxY > ci.minY) {
@@ -241,39 +277,40 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
 
 std::vector<std::string> Text::VisibleLines() const {
     std::vector<std::string> out;
-    const Placed p = Place();
+    const Placed& p = Place();
     for (int k = 0; k < p.visible; ++k) {
         std::string s;
-        for (char32_t ch : p.layout.lines[static_cast<std::size_t>(k)].text) s += EncodeUtf8(ch);
+        for (char32_t ch : p.layout->lines[static_cast<std::size_t>(k)].text) s += EncodeUtf8(ch);
         out.push_back(std::move(s));
     }
     return out;
 }
 
 Vector2 Text::CaretPosition(int index, float* height) const {
-    const Placed p = Place();
+    const Placed& p = Place();
+    const TextLayout& L = *p.layout;
     Font* font = GetFont();
-    if (height) *height = (p.layout.ascent - p.layout.descent) / std::max(p.scale, 1e-6f);
+    if (height) *height = (L.ascent - L.descent) / std::max(p.scale, 1e-6f);
     if (!font || p.lineX.empty()) return {0, 0};
     int lineIndex = 0;
-    for (int k = 0; k < static_cast<int>(p.layout.lines.size()); ++k)
-        if (p.layout.lines[static_cast<std::size_t>(k)].startIndex <= index) lineIndex = k;
+    for (int k = 0; k < static_cast<int>(L.lines.size()); ++k)
+        if (L.lines[static_cast<std::size_t>(k)].startIndex <= index) lineIndex = k;
     lineIndex = std::min(lineIndex, static_cast<int>(p.lineX.size()) - 1);
     float x = p.lineX[static_cast<std::size_t>(lineIndex)];
-    if (lineIndex < static_cast<int>(p.layout.lines.size())) {
-        const TextLine& line = p.layout.lines[static_cast<std::size_t>(lineIndex)];
+    if (lineIndex < static_cast<int>(L.lines.size())) {
+        const TextLine& line = L.lines[static_cast<std::size_t>(lineIndex)];
         const int upto = std::clamp(index - line.startIndex, 0, static_cast<int>(line.text.size()));
         for (int i = 0; i < upto; ++i) x += static_cast<float>(font->Advance(line.text[static_cast<std::size_t>(i)], p.pixelSize));
     }
-    const float baseline = p.firstBaseline - lineIndex * p.layout.lineHeight;
-    return {x / p.scale, (baseline + p.layout.descent) / p.scale};
+    const float baseline = p.firstBaseline - lineIndex * L.lineHeight;
+    return {x / p.scale, (baseline + L.descent) / p.scale};
 }
 
 float Text::PreferredWidth() const {
     Font* font = GetFont();
     if (!font || _fontSize <= 0) return 0;
     const float scale = PixelsPerUnit();
-    const TextLayout L = TextGenerator::Layout(*font, PixelSize(), _text, 0.0f, _lineSpacing);
+    const TextLayout& L = LayoutFor(_unwrapped, *font, PixelSize(), 0.0f);
     return L.width / scale;
 }
 
@@ -283,7 +320,7 @@ float Text::PreferredHeight() const {
     if (!font || !rt || _fontSize <= 0) return 0;
     const float scale = PixelsPerUnit();
     const float maxWidth = _horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(rt->GetRect().width * scale, 1e-3f) : 0.0f;
-    const TextLayout L = TextGenerator::Layout(*font, PixelSize(), _text, maxWidth, _lineSpacing);
+    const TextLayout& L = LayoutFor(maxWidth > 0 ? _wrapped : _unwrapped, *font, PixelSize(), maxWidth);
     const int lines = std::max(static_cast<int>(L.lines.size()), 1);
     return lines * L.lineHeight / scale;
 }

@@ -55,6 +55,9 @@ class TextGenerator {
 public:
     /// Lays out a UTF-8 text at a pixel size; `maxWidth` <= 0 does not wrap.
     static TextLayout Layout(const Font& font, int pixelSize, std::string_view text, float maxWidth, float lineSpacing = 1.0f);
+    /// The same into `out`, reusing the storage of its lines (a text laid out again every frame
+    /// allocates nothing once its lines stop growing).
+    static void Layout(TextLayout& out, const Font& font, int pixelSize, std::string_view text, float maxWidth, float lineSpacing = 1.0f);
 };
 
 class Text : public MaskableGraphic, public ILayoutElement {
@@ -64,7 +67,7 @@ public:
 
     /// The text (UTF-8; a line feed breaks the line).
     const std::string& GetText() const { return _text; }
-    void SetText(std::string text);
+    void SetText(std::string_view text);
     /// The font used: its own, else the default font.
     Font* GetFont() const;
     void SetFont(Font* font);
@@ -111,8 +114,18 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
-    struct Placed {
+    /// A layout kept with what it was made from, so asking again for the same text, size and
+    /// width (layout groups ask for the preferred sizes many times) costs nothing.
+    struct CachedLayout {
+        std::string text;
+        const Font* font = nullptr;
+        int pixelSize = 0;
+        float maxWidth = 0, lineSpacing = 0;
+        bool valid = false;
         TextLayout layout;
+    };
+    struct Placed {
+        const TextLayout* layout = nullptr;
         int pixelSize = 0;
         float scale = 1;
         /// Baseline of the first visible line and the left x of each line, in pixels.
@@ -120,8 +133,16 @@ private:
         std::vector<float> lineX;
         int visible = 0;
     };
-    Placed Place() const;
+    /// Lays the text out into the kept placement and returns it.
+    const Placed& Place() const;
+    const TextLayout& LayoutFor(CachedLayout& cache, const Font& font, int pixelSize, float maxWidth) const;
     int PixelSize() const;
+
+    // Storage kept between rebuilds: wrapped to the rect (drawing, preferred height) and unwrapped
+    // (preferred width).
+    mutable CachedLayout _wrapped, _unwrapped;
+    mutable Placed _placed;
+    static const TextLayout EmptyLayout;
 
     std::string _text;
     Ref<Font> _font;

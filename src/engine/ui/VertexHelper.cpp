@@ -40,22 +40,27 @@ void VertexHelper::SetUIVertex(const UIVertex& v, int index) {
 }
 
 void VertexHelper::FillMesh(Mesh& mesh) const {
-    std::vector<Vector3> positions;
-    std::vector<Color> colors;
-    std::vector<Vector2> uvs;
-    positions.reserve(_vertices.size());
-    colors.reserve(_vertices.size());
-    uvs.reserve(_vertices.size());
-    for (const auto& v : _vertices) {
-        positions.push_back(v.position);
-        colors.push_back(v.color);
-        uvs.push_back(v.uv0);
+    const std::size_t n = _vertices.size();
+    _meshPositions.resize(n);
+    _meshColors.resize(n);
+    _meshUvs.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const UIVertex& v = _vertices[i];
+        _meshPositions[i] = v.position;
+        _meshColors[i] = v.color;
+        _meshUvs[i] = v.uv0;
     }
-    mesh.Clear();
-    mesh.SetVertices(std::move(positions));
-    mesh.SetColors(std::move(colors));
-    mesh.SetUVs(std::move(uvs));
-    mesh.SetTriangles(_indices, 0, true);
+    // Mesh effects edit the raw lists, so the triangles are checked here as the mesh would.
+    bool valid = _indices.size() % 3 == 0;
+    for (std::size_t i = 0; valid && i < _indices.size(); ++i) valid = _indices[i] < n;
+    if (valid) {
+        _meshIndices.assign(_indices.begin(), _indices.end());
+    } else {
+        Debug::LogError("VertexHelper: the generated triangles do not fit the " + std::to_string(n) + " vertices; the mesh is left without triangles.");
+        _meshIndices.clear();
+    }
+    mesh.SwapGeometry(_meshPositions, _meshUvs, _meshColors, _meshIndices);
+    mesh.RecalculateBounds();
 }
 
 }  // namespace Engine

@@ -57,12 +57,19 @@ public:
     std::vector<std::uint32_t>& Indices() { return _indices; }
     const std::vector<std::uint32_t>& Indices() const { return _indices; }
 
-    /// Writes the geometry into a mesh (replacing what it held).
+    /// Writes the geometry into a mesh (replacing what it held). The mesh's old buffers are kept
+    /// here to be refilled next time, so a graphic rebuilt every frame allocates nothing once its
+    /// geometry stops growing. Triangles that refer to missing vertices are dropped (with an error).
     void FillMesh(Mesh& mesh) const;
 
 private:
     std::vector<UIVertex> _vertices;
     std::vector<std::uint32_t> _indices;
+    // Split-out attributes, exchanged with the mesh's on every fill.
+    mutable std::vector<Vector3> _meshPositions;
+    mutable std::vector<Color> _meshColors;
+    mutable std::vector<Vector2> _meshUvs;
+    mutable std::vector<std::uint32_t> _meshIndices;
 };
 
 }  // namespace Engine
