@@ -196,6 +196,11 @@ class Location:
         if group:
             if group not in self.groups:
                 g = {'name': group, 'components': [], 'children': []}
+                if group == 'Stars' and 'CollectibleItemCollection' in REGISTERED and not self.stand_in:
+                    g['id'] = 'stars'
+                    g['components'] = [{'type': 'CollectibleItemCollection', 'fields': {}}]
+                if group == 'People' and self.real_people():
+                    g['components'] = [{'type': 'CharacterSpawnPointCollection', 'fields': {}}]
                 self._claim(group)
                 self.groups[group] = g
                 self.objects.append(g)
@@ -475,9 +480,33 @@ class Location:
                  'components': look_comps(('RoundedBox', {'size': [1, 1, 1], 'radius': 0.15, 'segments': 2}), mat(color))}]
         self._target(tag, 'CollectibleThing', center, {'type': 'BoxCollider', 'fields': {'_size': r3(size)}}, look)
 
-    def person(self, tag, base, yaw=0, anims=(), look=None, child=False, attachment=None):
+    def real_people(self):
+        return 'Character' in REAL_KINDS and 'CharacterSpawnPoint' in REGISTERED and not self.stand_in
+
+    def person(self, tag, base, yaw=0, anims=(), look=None, child=False, attachment=None, beach=False):
         """A person standing at `base` (feet). Tagged people are quest targets; untagged ones are
         scenery bodies that still fall when hit."""
+        if self.real_people():
+            self.people += 1
+            name = tag or f'Person {self.people}'
+            uid = re.sub(r'[^A-Za-z0-9]', '_', name)
+            anims = list(anims) or (['Simple_1', 'Simple_2'] if tag else ['Simple_3', 'Simple_4'])
+            fields = {'_tag': tag or '', '_beachLook': beach, '_defaultAnimationSet': anims}
+            if tag:
+                self.targets.setdefault(tag, 'Character')
+            if attachment:
+                aname, center, size, color = attachment
+                aid = re.sub(r'[^A-Za-z0-9]', '_', aname)
+                fields['_characterAttachment'] = '@' + aid
+                self.add({'name': aname, 'id': aid, 'layer': 'Target', 'transform': {'_localPosition': r3(center)},
+                          'components': [{'type': 'CharacterAttachment', 'fields': {'_tag': tag or ''}},
+                                         {'type': 'BoxCollider', 'fields': {'_size': r3(size)}},
+                                         {'type': 'Rigidbody', 'fields': {'_mass': 1, '_isKinematic': True}}],
+                          'children': [{'name': 'Look', 'transform': {'_localScale': r3(size)},
+                                        'components': look_comps('Cube', mat(color))}]}, 'Targets')
+            self.add({'name': name, 'id': uid + '_point', 'transform': {'_localPosition': r3(base), '_localRotation': [0, yaw, 0]},
+                      'components': [{'type': 'CharacterSpawnPoint', 'fields': fields}]}, 'People')
+            return
         self.people += 1
         k = self.people * 7 + len(self.name)
         colors = {'skin': SKINS[k % 5], 'hair': HAIRS[(k * 3) % len(HAIRS)],
@@ -517,8 +546,10 @@ class Location:
             {'path': 'SpawnPoints', 'type': 'ProjectileSpawnPointSet',
              'fields': {'_projectileSpawnPoints': ['@spawn_' + s for s in self.spawns]}}]}
         limits = {'_limitDirection': self.limit is not None, '_limitAxis': [0, 0, 1], '_limitAngle': self.limit or 45}
-        common['overrides'].append({'path': 'Session', 'type': 'GameSessionState', 'fields': {
-            '_cameraLimits': limits, '_hideTarget': False, '_customProjectileSpeed': 0, '_completeSessionDelay': 4}})
+        session = {'_cameraLimits': limits, '_hideTarget': False, '_customProjectileSpeed': 0, '_completeSessionDelay': 4}
+        if 'Stars' in self.groups and self.groups['Stars'].get('id') == 'stars':
+            session['_collectibleItemCollection'] = '@stars'
+        common['overrides'].append({'path': 'Session', 'type': 'GameSessionState', 'fields': session})
         objs = [self.objects[0], common] + self.objects[1:]
         return {'objects': objs}
 
@@ -561,9 +592,9 @@ def check(loc, levels):
 
 
 REGISTERED = set()
-# Target kinds written as their real component (when the build has it); people, stars, trails and
-# the raccoon's targets wait for their factories and prefabs and stay stand-ins until then.
-REAL_KINDS = {'Ring', 'Breakable', 'Explodable', 'CollectibleThing', 'ProjectileTrigger'}
+# Target kinds written as their real component (when the build has it); trails and the raccoon's
+# targets (cage, party, washer) stay stand-ins until their components and prefabs land.
+REAL_KINDS = {'Ring', 'Breakable', 'Explodable', 'CollectibleThing', 'ProjectileTrigger', 'Character'}
 LEVELS = []
 
 
