@@ -58,7 +58,9 @@ out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_Uv;
 out vec4 v_Color;
+#ifndef LIT
 out float v_ViewDepth;
+#endif
 #ifdef LIT
 uniform mat4 u_ShadowMatrix;
 uniform vec4 u_ShadowParams;  // strength (0: no shadows), texel size, normal push (world units), fade start
@@ -70,11 +72,11 @@ uniform vec3 u_CameraPos;
 uniform vec4 _RimColor;
 uniform float _RimPower;
 out vec3 v_ShadowPos;  // the sun's projection is orthographic: no w to carry
-out float v_Rim;
-// Sun diffuse term and lock shade, worked out per vertex: our shapes are low-poly with flat or
-// gently curved faces, where per-pixel lighting shows no difference but costs a normalised
-// normal per pixel.
-out vec2 v_Light;
+// Sun diffuse term, lock shade, rim glow and view depth in one vector (fewer values for the
+// rasteriser to set up per triangle). Lighting is worked out per vertex: our shapes are low-poly
+// with flat or gently curved faces, where per-pixel lighting shows no difference but costs a
+// normalised normal per pixel.
+out vec4 v_Light;
 #endif
 
 void main() {
@@ -102,12 +104,12 @@ void main() {
     // shades itself.
     float grazing = 1.0 - abs(dot(v_Normal, normalize(u_LightDir)));
     v_ShadowPos = (u_ShadowMatrix * vec4(world.xyz + v_Normal * (u_ShadowParams.z * (0.25 + grazing)), 1.0)).xyz;
-    v_Light = vec2(max(dot(v_Normal, -normalize(u_LightDir)), 0.0), 0.55 + 0.45 * (v_Normal.y * 0.5 + 0.5));
-    v_Rim = 0.0;
+    float rim = 0.0;
     if (_RimColor.a > 0.0) {
         float facing = max(dot(v_Normal, normalize(u_CameraPos - world.xyz)), 0.0);
-        v_Rim = pow(1.0 - facing, max(_RimPower, 0.1)) * _RimColor.a;
+        rim = pow(1.0 - facing, max(_RimPower, 0.1)) * _RimColor.a;
     }
+    v_Light = vec4(max(dot(v_Normal, -normalize(u_LightDir)), 0.0), 0.55 + 0.45 * (v_Normal.y * 0.5 + 0.5), rim, -view.z);
 #endif
 #ifdef TILING
     v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -115,7 +117,9 @@ void main() {
     v_Uv = a_Uv;
 #endif
     v_Color = a_Color;
+#ifndef LIT
     v_ViewDepth = -view.z;
+#endif
     gl_Position = u_Proj * view;
 }
 )GLSL";
@@ -127,7 +131,13 @@ in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
 in vec4 v_Color;
+#ifdef LIT
+in vec4 v_Light;  // diffuse, lock shade, rim, view depth
+#define VIEW_DEPTH v_Light.w
+#else
 in float v_ViewDepth;
+#define VIEW_DEPTH v_ViewDepth
+#endif
 out vec4 o_Color;
 
 uniform vec3 u_CameraPos;
@@ -143,15 +153,13 @@ uniform highp sampler2DShadow u_ShadowMap;
 uniform vec4 u_ShadowParams;
 uniform vec4 _RimColor;
 in vec3 v_ShadowPos;
-in float v_Rim;
-in vec2 v_Light;
 
 // How much sun reaches the point: 1 lit .. 0 in full shadow. One filtered lookup compares a 2x2
 // block; only where that finds an edge do four more lookups a texel apart widen it into a soft
 // penumbra (most of the screen is wholly lit or wholly shaded and skips them).
 float SunVisibility() {
     // Past the shadow distance (where the fade below has ended) no lookup is needed.
-    if (u_ShadowParams.x <= 0.0 || v_ViewDepth >= u_ShadowParams.w * 1.25) return 1.0;
+    if (u_ShadowParams.x <= 0.0 || VIEW_DEPTH >= u_ShadowParams.w * 1.25) return 1.0;
     vec3 p = v_ShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = texture(u_ShadowMap, p);
@@ -164,7 +172,7 @@ float SunVisibility() {
         lit *= 0.2;
     }
     // Fade out towards the end of the shadow distance instead of stopping at a line.
-    float fade = clamp((v_ViewDepth - u_ShadowParams.w) / max(u_ShadowParams.w * 0.25, 1e-3), 0.0, 1.0);
+    float fade = clamp((VIEW_DEPTH - u_ShadowParams.w) / max(u_ShadowParams.w * 0.25, 1e-3), 0.0, 1.0);
     return mix(1.0, lit, u_ShadowParams.x * (1.0 - fade));
 }
 #endif
@@ -209,7 +217,7 @@ void main() {
 #ifdef LIT
     float diffuse = v_Light.x;
     if (diffuse > 0.0) diffuse *= SunVisibility();
-    color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb + _RimColor.rgb * v_Rim;
+    color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb + _RimColor.rgb * v_Light.z;
 #endif
 #if defined(UI3D) || defined(GLOW)
     vec3 n = normalize(v_Normal);
@@ -253,7 +261,7 @@ void main() {
 #endif
 #ifdef FOG
     if (u_FogParams.x > 0.5) {
-        float d = v_ViewDepth, f = 1.0;
+        float d = VIEW_DEPTH, f = 1.0;
         if (u_FogParams.x < 1.5) f = clamp((u_FogParams.w - d) / max(u_FogParams.w - u_FogParams.z, 1e-4), 0.0, 1.0);
         else if (u_FogParams.x < 2.5) f = exp(-u_FogParams.y * d);
         else f = exp(-(u_FogParams.y * d) * (u_FogParams.y * d));
