@@ -152,12 +152,16 @@ int main(int argc, char** argv) {
         if (!FindDisplay(why)) {
             // Nothing could be seen; say so, and show the game running in the terminal instead
             // of drawing into nowhere until someone notices.
-            if (options.frames == 0 && options.seconds == 0) options.frames = 300;
+            // (A replay runs to the end of its recording, so it gets no cap.)
+            if (options.frames == 0 && options.seconds == 0 && cl->replayPath.empty()) options.frames = 300;
             std::fprintf(stderr,
                          "glowshot: no display found (%s), so there is no window to play in.\n"
-                         "glowshot: running the game without a window for %s instead. On a machine with a display it\n"
+                         "glowshot: running the game without a window%s instead. On a machine with a display it\n"
                          "          opens a window; here, --offscreen --frames 120 --screenshot shot.png takes a picture.\n",
-                         why.c_str(), options.frames > 0 ? (std::to_string(options.frames) + " frames").c_str() : (std::to_string(options.seconds) + " s").c_str());
+                         why.c_str(),
+                         options.frames > 0    ? (" for " + std::to_string(options.frames) + " frames").c_str()
+                         : options.seconds > 0 ? (" for " + std::to_string(options.seconds) + " s").c_str()
+                                               : " to the end of the recording");
             options.display = Engine::RuntimeOptions::Display::Headless;
             options.progress = true;
         }
