@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
             options.development = launch.at("dev").get<bool>();
             cl->level = launch.at("level").get<int>();
             cl->projectile = launch.at("projectile").get<std::string>();
+            // A bot run replays with the bot playing again, its own input muted (the recorded
+            // input is fed instead): what the bot does beside input (its click on a button that
+            // a headless canvas gives no screen point) then happens again too.
+            cl->autoplay = launch.value("autoplay", false);
             options.remoteConfigPath = launch.at("remoteConfig").get<std::string>();
             options.adsSettingsPath = launch.at("adsSettings").get<std::string>();
             for (auto [path, hash] : {std::pair{options.remoteConfigPath, launch.at("remoteConfigHash").get<std::string>()},
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
         }
         options.fixedStep = true;
         nlohmann::json launch = {{"scene", options.firstScene},
+                                 {"autoplay", cl->autoplay},
                                  {"dev", options.development},
                                  {"level", cl->level},
                                  {"projectile", cl->projectile},
