@@ -29,7 +29,11 @@ void AnimationClip::Sample(float seconds, AnimationPose& pose) const {
             out.rotation = glm::slerp(a.rotation, b.rotation, t);
         }
         out.time = seconds;
-        pose[{track.path, track.property}] = out;
+        // Found in place when the pose is reused (an animator samples into the same pose each frame).
+        if (auto it = pose.find(std::pair<std::string_view, AnimatedProperty>(track.path, track.property)); it != pose.end())
+            it->second = out;
+        else
+            pose.emplace(std::pair<std::string, AnimatedProperty>(track.path, track.property), out);
     }
 }
 

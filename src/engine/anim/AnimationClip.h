@@ -4,6 +4,7 @@
 // with AddTrack.
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,20 @@ struct AnimationTrack {
     std::vector<AnimationKey> keys;
 };
 
+/// Orders pose keys as std::pair would, and finds them by a (string_view, property) pair too, so a
+/// pose sampled again every frame looks its entries up without copying the paths.
+struct AnimationPoseOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const std::string_view as = a.first, bs = b.first;
+        const int c = as.compare(bs);
+        return c < 0 || (c == 0 && a.second < b.second);
+    }
+};
+
 /// Local values of a pose: (path, property) -> value. Positions and scales use `vector`.
-using AnimationPose = std::map<std::pair<std::string, AnimatedProperty>, AnimationKey>;
+using AnimationPose = std::map<std::pair<std::string, AnimatedProperty>, AnimationKey, AnimationPoseOrder>;
 
 class AnimationClip : public Asset {
 public:

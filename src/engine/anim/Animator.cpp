@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "engine/clock/Timeline.h"
 #include "engine/core/GameObject.h"
@@ -562,12 +563,18 @@ void Animator::WritePose() {
     const AnimationClip* a = _current.state >= 0 ? c->States()[std::size_t(_current.state)].clip : nullptr;
     const AnimationClip* b = _inTransition ? c->States()[std::size_t(_next.state)].clip : nullptr;
     if (!a && !b) return;
-    AnimationPose pose;
-    if (a) a->Sample(clipTime(_current, *a), pose);
+    // Sampled into last frame's poses: the entries a clip still drives are overwritten in place,
+    // the ones it no longer drives (another state's tracks) are dropped.
+    auto sampleInto = [](const AnimationClip* clip, float seconds, AnimationPose& pose) {
+        for (auto& [key, value] : pose) value.time = std::numeric_limits<float>::quiet_NaN();
+        if (clip) clip->Sample(seconds, pose);
+        std::erase_if(pose, [](const auto& entry) { return std::isnan(entry.second.time); });
+    };
+    AnimationPose& pose = _pose;
+    sampleInto(a, a ? clipTime(_current, *a) : 0.0f, pose);
     if (b) {
-        AnimationPose next;
-        b->Sample(clipTime(_next, *b), next);
-        AnimationClip::Blend(pose, next, _transitionDuration > 0 ? _transitionElapsed / _transitionDuration : 1.0f);
+        sampleInto(b, clipTime(_next, *b), _nextPose);
+        AnimationClip::Blend(pose, _nextPose, _transitionDuration > 0 ? _transitionElapsed / _transitionDuration : 1.0f);
     }
     for (const auto& [key, value] : pose) {
         auto it = _bindings.find(key.first);
@@ -615,17 +622,23 @@ class AnimatorModule final : public EngineModule {
 public:
     std::string_view Name() const override { return "Animation"; }
     void Animate(float deltaTime) override {
-        std::vector<Ref<Animator>> animators;
-        for (Animator* a : ActiveList()) animators.emplace_back(a);
-        for (auto& ref : animators) {
-            Animator* a = ref.Get();
+        // A copy (an update may start or stop animators), kept between frames; the module runs
+        // once a frame on the main thread and never inside itself.
+        _animators.clear();
+        for (Animator* a : ActiveList()) _animators.emplace_back(a);
+        for (std::size_t i = 0; i < _animators.size(); ++i) {
+            Animator* a = _animators[i].Get();
             if (!a || !a->IsActiveAndEnabled()) continue;
             if (a->UpdateMode() == AnimatorUpdateMode::Normal)
                 a->Update(deltaTime);
             else if (a->UpdateMode() == AnimatorUpdateMode::UnscaledTime)
                 a->Update(Time::UnscaledDeltaTime());
         }
+        _animators.clear();
     }
+
+private:
+    std::vector<Ref<Animator>> _animators;
 };
 ENGINE_MODULE(AnimatorModule)
 

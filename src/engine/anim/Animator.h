@@ -206,6 +206,8 @@ private:
     mutable std::map<HumanBodyBones, Ref<Transform>> _boneCache;
     mutable std::vector<std::string> _warned;
     std::map<std::string, Ref<Transform>> _bindings;
+    /// The poses of the last frame, sampled into again (an animator that plays allocates nothing).
+    AnimationPose _pose, _nextPose;
 };
 
 }  // namespace Engine
