@@ -186,6 +186,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--all only applies with --autoplay";
         return std::nullopt;
     }
+    if (cl.all && !cl.recordPath.empty()) {
+        error = "--record takes one run, and --autoplay --all plays each level in a run of its own: record a level with --autoplay --level N --record FILE";
+        return std::nullopt;
+    }
     if (cl.all && cl.level > 0) {
         error = "--all plays every level; --level cannot be given with it";
         return std::nullopt;

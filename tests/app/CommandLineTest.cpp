@@ -45,11 +45,29 @@ TEST(CommandLine, RejectsBadOptionsWithAReason) {
              {{"--scene", "../etc/passwd"}, "--scene takes a scene name, not a path: '../etc/passwd'"},
              {{"--headless", "--offscreen"}, "--headless and --offscreen exclude each other"},
              {{"--data-dir", "--dev"}, "option --data-dir needs a value"},
+             {{"--record", "a.jsonl", "--replay", "b.jsonl"}, "--record and --replay exclude each other"},
+             {{"--replay", "a.jsonl", "--level", "2"}, "--replay takes the session's options from the recording; --level cannot be given with it"},
+             {{"--size", "300x600", "--replay", "a.jsonl"}, "--replay takes the session's options from the recording; --size cannot be given with it"},
+             {{"--replay", "a.jsonl", "--autoplay"}, "--replay takes the session's options from the recording; --autoplay cannot be given with it"},
+             {{"--autoplay", "--all", "--record", "a.jsonl"},
+              "--record takes one run, and --autoplay --all plays each level in a run of its own: record a level with --autoplay --level N --record FILE"},
+             {{"--replay"}, "option --replay needs a value"},
          }) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
         EXPECT_EQ(error, c.message);
     }
+}
+
+TEST(CommandLine, RecordAndReplayTakeAFileAndLeaveTheDisplayChoice) {
+    std::string error;
+    auto rec = ParseCommandLine({"--level", "1", "--record", "run.jsonl", "--headless"}, error);
+    ASSERT_TRUE(rec) << error;
+    EXPECT_EQ(rec->recordPath, "run.jsonl");
+    auto rep = ParseCommandLine({"--offscreen", "--replay", "run.jsonl", "--screenshot", "x.png", "--stats"}, error);
+    ASSERT_TRUE(rep) << error;
+    EXPECT_EQ(rep->replayPath, "run.jsonl");
+    EXPECT_EQ(rep->options.display, Display::Offscreen);
 }
 
 TEST(CommandLine, DefaultsToAPortraitWindowAndTakesTheMeasuringOptions) {
