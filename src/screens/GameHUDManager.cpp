@@ -145,7 +145,7 @@ void GameHUDManager::ShowPauseIfAllowed() {
 void GameHUDManager::ShowAndHideTransitShadow(float delay, std::function<void()> callback) {
     ShowTransitShadow([this, delay, callback = std::move(callback)] {
         if (callback) callback();
-        Engine::Tweens::DelayedCall(this, delay, [this] { HideTransitShadow(); });
+        Engine::Tweens::DelayedCall(this, delay, [this] { static_cast<IGameHUD*>(this)->HideTransitShadow(); });
     });
 }
 
