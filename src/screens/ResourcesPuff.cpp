@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/Tweens.h"
@@ -17,11 +17,8 @@ namespace Glowshot {
 using namespace Engine;
 
 namespace {
-std::mt19937& Rng() {
-    static std::mt19937 rng(0x5eed);
-    return rng;
-}
-float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(Rng()); }
+// Drawn from the engine's generator, so a recorded run and its replay draw the same.
+float Uniform(float a, float b) { return Engine::Random::Range(a, b); }
 
 GameObject* MakeParticle(ResourceType type, Transform* parent) {
     const GameObject* templ = nullptr;

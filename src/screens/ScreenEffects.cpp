@@ -1,9 +1,9 @@
 #include "screens/ScreenEffects.h"
 
 #include <cmath>
-#include <random>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Image.h"
@@ -13,11 +13,8 @@ namespace Glowshot {
 using namespace Engine;
 
 namespace {
-std::mt19937& Rng() {
-    static std::mt19937 rng(1234);
-    return rng;
-}
-float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(Rng()); }
+// Drawn from the engine's generator, so a recorded run and its replay draw the same.
+float Uniform(float a, float b) { return Engine::Random::Range(a, b); }
 const Color kPalette[] = {{1.0f, 0.80f, 0.20f, 1}, {0.98f, 0.36f, 0.45f, 1}, {0.30f, 0.78f, 1.0f, 1},
                           {0.45f, 0.90f, 0.45f, 1}, {0.78f, 0.50f, 1.0f, 1}, {1, 1, 1, 1}};
 }  // namespace
