@@ -17,6 +17,7 @@
 #include "engine/testing/HeadlessWorld.h"
 #include "game/GameSessionState.h"
 #include "game/LaunchOptions.h"
+#include "gameplay/GamepadInput.h"
 #include "gameplay/IProjectile.h"
 #include "targets/IProjectileTarget.h"
 
@@ -303,5 +304,52 @@ TEST(Replay, RefusesRecordingsThatAreNotWholeUnchangedOnesOfThisBuild) {
     std::string why;
     EXPECT_FALSE(Replay::Load(TempFile("no-such-file.jsonl"), TestBuild, r, why));
     EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+    std::filesystem::remove(path);
+}
+
+TEST(Replay, WindowAndControllerChangesComeBackAtTheirFrames) {
+    const std::string path = TempFile("window.jsonl");
+    struct Sample {
+        int width;
+        bool paused;
+        float stick;
+        bool a;
+        bool operator==(const Sample&) const = default;
+    };
+    auto sample = [] { return Sample{Engine::Screen::Width(), Engine::Application::IsPaused(), GamepadInput::LeftStick().x, GamepadInput::ButtonA()}; };
+    std::vector<Sample> recorded, replayed;
+    Replay::RecordTo(path, TestBuild, {{"scene", "Main"}});
+    {
+        HeadlessWorld world(GameOptions());
+        for (int i = 0; i < 60; ++i) {
+            if (i == 10) Engine::Screen::SetSize(600, 900);  // the window resized
+            if (i == 20) Engine::Application::SetPaused(true);
+            if (i == 25) Engine::Application::SetPaused(false);
+            if (i == 30) GamepadInput::Feed({0.6f, 0}, true);  // a controller's stick and A button
+            if (i == 40) GamepadInput::ClearFeed();
+            world.Step();
+            recorded.push_back(sample());
+        }
+    }
+    Replay::Stop();
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(Replay::Load(path, TestBuild, recording, error)) << error;
+    Replay::Play(recording);
+    {
+        HeadlessWorld world(GameOptions());
+        for (int i = 0; i < 60; ++i) {
+            world.Step();
+            replayed.push_back(sample());
+        }
+    }
+    EXPECT_FALSE(Replay::Failed()) << Replay::Problem();
+    Replay::Stop();
+    ASSERT_EQ(recorded.size(), replayed.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) EXPECT_TRUE(recorded[i] == replayed[i]) << "frame " << i + 1;
+    EXPECT_EQ(recorded[15].width, 600);
+    EXPECT_TRUE(recorded[22].paused);
+    EXPECT_TRUE(recorded[35].a);
+    EXPECT_GT(recorded[35].stick, 0.4f);
     std::filesystem::remove(path);
 }
