@@ -285,6 +285,13 @@ void Animal::MakeNotPlayable() {
     t->SetRotation(Rotations::LookRotation(t->Right()));
 }
 
+void Animal::PlaceCamera(ISpawnPoint* point) {
+    if (auto* held = dynamic_cast<ProjectileBase*>(ProjectileInHand()); held && held != this)
+        held->PlaceCamera(point);
+    else
+        ProjectileBase::PlaceCamera(point);
+}
+
 IProjectile* Animal::ProjectileInHand() const { return _projectileInHandObject ? _projectileInHand : nullptr; }
 
 void Animal::TakeProjectile(IProjectile* projectile, ISpawnPoint* point) {

@@ -57,7 +57,8 @@ public:
     bool Playable() const { return _playable; }
     void TakeProjectile(IProjectile* projectile, ISpawnPoint* point) override;
     void ThrowProjectile(std::function<void()> callback) override;
-    void PlaceCamera(ISpawnPoint* point) override { ProjectileBase::PlaceCamera(point); }
+    /// The camera starts where the held projectile's flight starts (the animal's own place without one).
+    void PlaceCamera(ISpawnPoint* point) override;
     IProjectile* ProjectileInHand() const override;
 
     // ---- movement ----
