@@ -198,10 +198,10 @@ TEST(Replay, WinningRunOfTheFirstLevelReplaysTheSame) {
     std::filesystem::remove(path);
 }
 
-TEST(Replay, DifferentInputGivesADifferentSessionAndTheReplaySaysSo) {
+TEST(Replay, AReplayThatComesOutDifferentlySaysWhere) {
     const std::string path = TempFile("short.jsonl");
-    // A short run with a tap to play, then the replay of it with the tap left out (as a faulty
-    // build that lost an event would): the notes differ and the replay fails.
+    // A short run with a tap to play, replayed as recorded, with its input left out (as a faulty
+    // build that lost events would) and with other final progress.
     Replay::RecordTo(path, TestBuild, {{"scene", "Main"}, {"level", 1}});
     std::int64_t frames = 0;
     {
@@ -227,16 +227,31 @@ TEST(Replay, DifferentInputGivesADifferentSessionAndTheReplaySaysSo) {
     bool started = false;
     for (auto& [f, text] : recording.notes) started |= text.rfind("play with", 0) == 0;
     ASSERT_TRUE(started) << "the taps did not start the level";
-    recording.events.clear();
-    Replay::Play(recording);
-    {
-        HeadlessWorld world(GameOptions());
-        StartGame(world);
-        for (int i = 0; i < frames + 10 && !Engine::Application::QuitRequested(); ++i) world.Step();
-    }
-    EXPECT_TRUE(Replay::Failed());
-    EXPECT_NE(Replay::Problem().find("play with"), std::string::npos) << Replay::Problem();
-    Replay::Stop();
+    auto replay = [&](Recording r) {
+        Replay::Play(std::move(r));
+        {
+            HeadlessWorld world(GameOptions());
+            StartGame(world);
+            for (int i = 0; i < frames + 10 && !Engine::Application::QuitRequested(); ++i) world.Step();
+        }
+        const bool failed = Replay::Failed();
+        const std::string problem = Replay::Problem();
+        Replay::Stop();
+        return std::make_pair(failed, problem);
+    };
+    // Unchanged, it matches; without its input the level never starts; with other final progress
+    // (a save that came out differently) the key is named.
+    EXPECT_FALSE(replay(recording).first);
+    Recording noInput = recording;
+    noInput.events.clear();
+    auto [failed, problem] = replay(noInput);
+    EXPECT_TRUE(failed);
+    EXPECT_NE(problem.find("play with"), std::string::npos) << problem;
+    Recording otherEnd = recording;
+    otherEnd.endStore["GameSaveData"] = "{}";
+    std::tie(failed, problem) = replay(otherEnd);
+    EXPECT_TRUE(failed);
+    EXPECT_NE(problem.find("final saved progress differs from the recording's (key 'GameSaveData')"), std::string::npos) << problem;
     std::filesystem::remove(path);
 }
 
