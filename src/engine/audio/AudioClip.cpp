@@ -60,30 +60,65 @@ std::shared_ptr<AudioClipData> DecodeWav(const std::vector<unsigned char>& bytes
     return data;
 }
 
+// The second packet of the stream (the comment header), put together from the Ogg pages' segments.
+// Empty when the pages end first.
+std::vector<unsigned char> SecondPacket(const std::vector<unsigned char>& bytes) {
+    std::vector<unsigned char> packet;
+    int packetNumber = 0;
+    std::size_t at = 0;
+    while (at + 27 <= bytes.size() && std::memcmp(&bytes[at], "OggS", 4) == 0) {
+        const std::size_t segments = bytes[at + 26];
+        std::size_t data = at + 27 + segments;
+        if (data > bytes.size()) return {};
+        for (std::size_t i = 0; i < segments; ++i) {
+            const std::size_t length = bytes[at + 27 + i];
+            if (data + length > bytes.size()) return {};
+            if (packetNumber == 1) packet.insert(packet.end(), bytes.begin() + std::ptrdiff_t(data), bytes.begin() + std::ptrdiff_t(data + length));
+            data += length;
+            if (length < 255) {
+                if (packetNumber == 1) return packet;
+                ++packetNumber;
+            }
+        }
+        at = data;
+    }
+    return {};
+}
+
+// Whether the comment header's vendor text, count and comments all lie inside its packet.
+bool CommentHeaderFits(const std::vector<unsigned char>& bytes) {
+    const std::vector<unsigned char> p = SecondPacket(bytes);
+    if (p.size() < 7 || p[0] != 3 || std::memcmp(&p[1], "vorbis", 6) != 0) return true;  // the decoder refuses it itself
+    std::size_t at = 7;
+    auto u32 = [&](std::uint64_t& value) {
+        if (at + 4 > p.size()) return false;
+        value = std::uint64_t(p[at]) | std::uint64_t(p[at + 1]) << 8 | std::uint64_t(p[at + 2]) << 16 | std::uint64_t(p[at + 3]) << 24;
+        at += 4;
+        return true;
+    };
+    std::uint64_t vendor = 0, comments = 0;
+    if (!u32(vendor) || vendor > p.size() - at) return false;
+    at += std::size_t(vendor);
+    if (!u32(comments) || comments > (p.size() - at) / 4) return false;
+    for (std::uint64_t i = 0; i < comments; ++i) {
+        std::uint64_t length = 0;
+        if (!u32(length) || length > p.size() - at) return false;
+        at += std::size_t(length);
+    }
+    return true;
+}
+
 std::shared_ptr<AudioClipData> DecodeOgg(const std::vector<unsigned char>& bytes, const std::string& label) {
     int error = 0;
     // The decoder works in memory we hand it: on some broken streams it gives up without freeing
     // what it allocated for itself, and this way nothing outlives the clip's decoding. A stream
     // that needs more tries a larger block.
     //
-    // The decoder also trusts the comment count of the stream: a count its memory cannot hold
-    // makes it read through a null list while giving up. Each comment takes at least its 4-byte
-    // length in the file, so a count beyond that is refused here, and the block always has room
-    // for the list (8 bytes a comment).
+    // The decoder also trusts the comment header: a comment count or length that runs past the
+    // end of its packet makes it write outside its memory. The header is checked here first, read
+    // from the Ogg pages exactly as the decoder reads it.
     if (bytes.size() > (std::size_t(32) << 20)) Fail(label, "the OGG file is larger than 32 MB");
-    static constexpr unsigned char kCommentHeader[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
-    auto at = std::search(bytes.begin(), bytes.end(), std::begin(kCommentHeader), std::end(kCommentHeader));
-    auto u32 = [&](std::size_t offset, std::uint64_t& value) {
-        if (offset + 4 > bytes.size()) return false;
-        value = std::uint64_t(bytes[offset]) | std::uint64_t(bytes[offset + 1]) << 8 | std::uint64_t(bytes[offset + 2]) << 16 | std::uint64_t(bytes[offset + 3]) << 24;
-        return true;
-    };
-    if (at != bytes.end()) {
-        const std::size_t vendorAt = std::size_t(at - bytes.begin()) + sizeof(kCommentHeader);
-        std::uint64_t vendor = 0, comments = 0;
-        if (!u32(vendorAt, vendor) || vendor > bytes.size() || !u32(vendorAt + 4 + std::size_t(vendor), comments) || comments * 4 > bytes.size())
-            Fail(label, "not a readable OGG Vorbis stream (its comment header is broken)");
-    }
+    if (!CommentHeaderFits(bytes)) Fail(label, "not a readable OGG Vorbis stream (its comment header is broken)");
     std::unique_ptr<char[]> arena;
     stb_vorbis* vorbis = nullptr;
     const int smallest = int(std::max<std::size_t>(std::size_t(1) << 20, bytes.size() * 2 + (std::size_t(1) << 16)));

@@ -26,6 +26,11 @@ Texture2D::~Texture2D() {
 
 std::unique_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
     int w = 0, h = 0, n = 0;
+    // A few bytes of header can claim any size: refuse what no texture needs before decoding it,
+    // rather than asking for gigabytes.
+    constexpr long long kMaxSide = 8192;
+    if (stbi_info(path.c_str(), &w, &h, &n) && (w > kMaxSide || h > kMaxSide))
+        throw FormatException(path + ": the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; textures are at most 8192 on a side");
     // Rows come bottom-up, as texture coordinates have v = 0 at the bottom.
     stbi_set_flip_vertically_on_load_thread(1);
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
