@@ -261,7 +261,12 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
     switch (s.phase) {
         case Phase::WaitMenu: {
             // After a restart the finished level's session may still be there while the fresh copy loads.
-            if (!session || !session->Projectile() || session == s.finishedSession) return;
+            // (A fresh copy may even sit at the old one's address, so what counts is that it has not ended.)
+            if (s.phaseSeconds > 60.0f) {
+                Finish(false);  // no level came to play
+                return;
+            }
+            if (!session || !session->Projectile() || session->Completed()) return;
             if (session->GameplayStarted()) {
                 s.phase = Phase::Playing;
                 s.phaseSeconds = 0;
