@@ -59,7 +59,11 @@ void Animal::Awake() {
         c->SetStepOffset(_stepOffset);
         _characterController.Reset(c);
     }
-    if (!_animator) _animator.Reset(GetComponentInChildren<Animator>(true));
+    // Every body of the skin switcher has its own animator; they all hear the animal, so the one
+    // shown is always in step.
+    for (Animator* a : GetComponentsInChildren<Animator>(true)) _bodyAnimators.emplace_back(a);
+    if (!_animator) _animator.Reset(GetComponentInChildren<Animator>(false));
+    if (!_animator && !_bodyAnimators.empty()) _animator = _bodyAnimators.front();
     if (!_characterController) Debug::LogError("Animal '" + GetGameObject()->Name() + "' has no character controller; it cannot walk.");
     if (!_animator) Debug::LogError("Animal '" + GetGameObject()->Name() + "' has no animator; it will not animate.");
 }
@@ -78,22 +82,40 @@ void Animal::SetAnimation(AnimalAnimation type) {
         _washing = true;
     }
     _lastAnimation = type;
-    Animator* a = _animator.Get();
-    if (!a) return;
-    // A trigger no transition takes stays set (Idle while already idle): clear the others so a
-    // stale one cannot pull the animal out of the animation asked for now.
-    for (AnimalAnimation other : Enums::Values<AnimalAnimation>())
-        if (other != type) a->ResetTrigger(Enums::ToString(other));
-    a->SetTrigger(Enums::ToString(type));
+    const std::string name = Enums::ToString(type);
+    ForEachAnimator([&](Animator* a) {
+        // A trigger no transition takes stays set (Idle while already idle): clear the others so
+        // a stale one cannot pull the animal out of the animation asked for now.
+        for (AnimalAnimation other : Enums::Values<AnimalAnimation>())
+            if (other != type) a->ResetTrigger(Enums::ToString(other));
+        a->SetTrigger(name);
+    });
 }
 
 void Animal::SetIdleIndex(int index) {
-    if (Animator* a = _animator.Get()) a->SetInteger(IdleIndexId(), index);
+    ForEachAnimator([&](Animator* a) { a->SetInteger(IdleIndexId(), index); });
 }
 
 int Animal::IdleIndex() const {
-    Animator* a = _animator.Get();
+    Animator* a = GetAnimator();
     return a ? a->GetInteger(IdleIndexId()) : 0;
+}
+
+Animator* Animal::GetAnimator() const {
+    for (auto& a : _bodyAnimators)
+        if (Animator* animator = a.Get(); animator && animator->IsActiveAndEnabled()) return animator;
+    return _animator.Get();
+}
+
+void Animal::ForEachAnimator(const std::function<void(Animator*)>& action) {
+    bool ownDone = false;
+    for (auto& a : _bodyAnimators)
+        if (Animator* animator = a.Get()) {
+            action(animator);
+            ownDone = ownDone || animator == _animator.Get();
+        }
+    if (!ownDone)
+        if (Animator* animator = _animator.Get()) action(animator);
 }
 
 // ---- outcome and placement ----

@@ -68,7 +68,8 @@ public:
     void MoveDirectly(const Engine::Vector3& direction);
 
     Engine::CharacterController* Controller() const { return _characterController.Get(); }
-    Engine::Animator* GetAnimator() const { return _animator.Get(); }
+    /// The animator of the body shown (the authored one without bodies).
+    Engine::Animator* GetAnimator() const;
     Engine::Transform* Hand() const { return _hand.Get(); }
     float VerticalSpeed() const { return _verticalSpeed; }
     Engine::Collider* HeadTarget() const { return _target.Get(); }
@@ -91,6 +92,7 @@ protected:
 private:
     void OnTargetAttacked();
     void SenseHeads();
+    void ForEachAnimator(const std::function<void(Engine::Animator*)>& action);
     void MoveRigTowardsAnchor(float t);
 
     Engine::Ref<Engine::CharacterController> _characterController;
@@ -101,6 +103,7 @@ private:
     float _slopeLimit = 45;
     float _stepOffset = 0.3f;
     Engine::Ref<Engine::Animator> _animator;
+    std::vector<Engine::Ref<Engine::Animator>> _bodyAnimators;
     Engine::Ref<Engine::Transform> _hand;
     float _verticalSpeed = 0;
     Engine::Ref<Engine::Collider> _target;

@@ -166,7 +166,7 @@ TEST(Animal, LeapsAtTheLastTargetsHeadAndClingsAfterTheStrike) {
 TEST(Animal, EveryAnimationTriggerAndIdleIndexMovesTheRaccoon) {
     Engine::Testing::HeadlessWorld world;
     GameObject* raccoon = Instantiate(Resources::Load<GameObject>("Projectiles/Visuals/Raccoon"));
-    auto* animator = raccoon->GetComponent<Animator>();
+    auto* animator = raccoon->GetComponentInChildren<Animator>();
     ASSERT_NE(animator, nullptr);
     world.Step(2);
     // The pose of every animated joint, to tell that a clip moves something.
@@ -232,18 +232,26 @@ TEST(AnimalEmoji, SlidesInStaysAndSlidesOutWithARandomFace) {
     EXPECT_NEAR(go->GetTransform()->LocalPosition().x, AnimalEmoji::HiddenX, 1.0f);
 }
 
-TEST(AnimalSkinSelector, ShowsExactlyTheChosenBodyAndHat) {
+TEST(AnimalSkinSelector, ShowsExactlyTheChosenBodyAndHatAndTheShownBodyAnimates) {
     GameplayWorld w;
     Animal* animal = SpawnRaccoon(w);
     ASSERT_NE(animal, nullptr);
     auto* selector = animal->GetComponentInChildren<AnimalSkinSelector>(true);
     ASSERT_NE(selector, nullptr);
-    ASSERT_EQ(selector->Hats().size(), 10u);
+    // Three bodies, each with its ten hats.
+    ASSERT_EQ(selector->Bodies().size(), 3u);
+    ASSERT_EQ(selector->Hats().size(), 30u);
+    for (auto& body : selector->Bodies()) EXPECT_EQ(body.object->ActiveSelf(), body.value == AnimalBody::RaccoonDefault);
     selector->Switch(AnimalBody::RaccoonDefault, AnimalHat::Crown);
     for (auto& hat : selector->Hats()) EXPECT_EQ(hat.object->ActiveSelf(), hat.value == AnimalHat::Crown);
-    for (auto& body : selector->Bodies()) EXPECT_EQ(body.object->ActiveSelf(), body.value == AnimalBody::RaccoonDefault);
     selector->Switch(AnimalBody::RaccoonPink, AnimalHat::None);
     for (auto& hat : selector->Hats()) EXPECT_FALSE(hat.object->ActiveSelf());
+    for (auto& body : selector->Bodies()) EXPECT_EQ(body.object->ActiveSelf(), body.value == AnimalBody::RaccoonPink);
+    Animator* shown = animal->GetAnimator();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetGameObject()->Name(), "RaccoonPink");
+    w.world.Advance(0.5f);
+    EXPECT_EQ(shown->CurrentStateName(), "Run");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ def hats(M):
     return H
 
 
-def visual(name, body_value, fur_hex, belly_hex, dark_hex):
+def body(name, body_value, fur_hex, belly_hex, dark_hex):
     M = {'fur': mat(name + 'Fur', fur_hex), 'belly': mat(name + 'Belly', belly_hex), 'dark': mat(name + 'Dark', dark_hex),
          'eye': mat('RaccoonEye', '#F4F1EA'), 'pupil': mat('RaccoonPupil', '#2B2D42'), 'nose': mat('RaccoonNose', '#2B2D42'),
          'gold': mat('HatGold', '#FFD23D'), 'red': mat('HatRed', '#E8403A'), 'olive': mat('HatOlive', '#6B7A4A'),
@@ -110,14 +110,22 @@ def visual(name, body_value, fur_hex, belly_hex, dark_hex):
         prim('Fluff', 'Capsule', fur, pos=[0, 0, -0.16], rot=[90, 0, 0], scale=[0.13, 0.2, 0.13])] +
         [prim(f'Ring{i + 1}', 'Cylinder', dark, pos=[0, 0, -0.06 - i * 0.08], rot=[90, 0, 0], scale=[0.135, 0.018, 0.135]) for i in range(4)])
     rig = obj('Rig', children=[torso, tail, leg('LegFL', -0.1, 0.1), leg('LegFR', 0.1, 0.1), leg('LegBL', -0.1, -0.12), leg('LegBR', 0.1, -0.12)])
-    bodies = [{'value': body_value, 'object': '@rig'}]
-    rig['id'] = 'rig'
-    hat_refs = [{'value': h, 'object': f'@hat{h}'} for h in HATS]
     for h in head['children'][-1]['children']:
-        h['id'] = 'hat' + h['name']
-    prefab('Projectiles/Visuals/' + name, obj(name + 'Visual', [
-        comp('Animator', 'animator', _controller='res:Raccoon/Raccoon'),
-        comp('AnimalSkinSelector', _bodies=bodies, _hats=hat_refs)], [rig]))
+        h['id'] = body_value + h['name']
+    # Each body carries its own animator: the clips drive the joints below it.
+    return obj(body_value, [comp('Animator', _controller='res:Raccoon/Raccoon')], [rig], oid=body_value)
+
+
+def visual(shown):
+    """The raccoon with its three bodies (only `shown` active) and each body's ten hats."""
+    bodies, children, hat_refs = [], [], []
+    for name, (value, fur, belly, dark) in SKINS.items():
+        b = body(name, value, fur, belly, dark)
+        b['active'] = name == shown
+        children.append(b)
+        bodies.append({'value': value, 'object': '@' + value})
+        hat_refs += [{'value': h, 'object': f'@{value}{h}'} for h in HATS]
+    prefab('Projectiles/Visuals/' + shown, obj(shown + 'Visual', [comp('AnimalSkinSelector', _bodies=bodies, _hats=hat_refs)], children))
 
 
 # ---------------------------------------------------------------- the animator controller
@@ -397,7 +405,7 @@ def make_preview():
     for i, (name, hat) in enumerate([('Raccoon', 'Crown'), ('RaccoonBee', None), ('RaccoonPink', 'Glasses')]):
         o = instance(f'Projectiles/Visuals/{name}', name, pos=[-0.8 + 0.8 * i, 0, 1.6], rot=[0, 20 - 20 * i, 0])
         if hat:
-            o['overrides'] = [{'path': f'Rig/Torso/Head/Hats/{hat}', 'active': True}]
+            o['overrides'] = [{'path': f'{SKINS[name][0]}/Rig/Torso/Head/Hats/{hat}', 'active': True}]
         objects.append(o)
     objects += [instance('Raccoon/AnimalCage', 'Cage', pos=[1.6, 0, -0.8], rot=[0, -25, 0]),
                 instance('Raccoon/Washer', 'Washer', pos=[-1.6, 0, -0.8], rot=[0, 25, 0]),
@@ -407,8 +415,8 @@ def make_preview():
 
 def main():
     controller()
-    for name, (body, fur, belly, dark) in SKINS.items():
-        visual(name, body, fur, belly, dark)
+    for name in SKINS:
+        visual(name)
         projectile(name)
     make_targets()
     make_emoji()
