@@ -154,23 +154,25 @@ uniform vec4 u_ShadowParams;
 uniform vec4 _RimColor;
 in vec3 v_ShadowPos;
 
-// How much sun reaches the point: 1 lit .. 0 in full shadow. One filtered lookup compares a 2x2
-// block; only where that finds an edge do four more lookups a texel apart widen it into a soft
-// penumbra (most of the screen is wholly lit or wholly shaded and skips them).
+// How much sun reaches the point: 1 lit .. 0 in full shadow. One unfiltered comparison; only
+// where neighbouring pixels disagree (an edge runs through this 2x2 block of pixels) do four more
+// lookups around it soften the edge (most of the screen is wholly lit or wholly shaded and skips
+// them). Called outside any branch, so the neighbours' values are there to compare.
 float SunVisibility() {
-    // Past the shadow distance (where the fade below has ended) no lookup is needed.
-    if (u_ShadowParams.x <= 0.0 || VIEW_DEPTH >= u_ShadowParams.w * 1.25) return 1.0;
     vec3 p = v_ShadowPos;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = texture(u_ShadowMap, p);
-    if (lit > 0.001 && lit < 0.999) {
-        float t = u_ShadowParams.y * 1.5;
+    if (fwidth(lit) > 0.0) {
+        float t = u_ShadowParams.y * 0.75;
         lit += texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), p.z));
         lit += texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), p.z));
         lit += texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), p.z));
         lit += texture(u_ShadowMap, vec3(p.xy + vec2(t, t), p.z));
         lit *= 0.2;
     }
+    // Outside the map, or past the shadow distance (where the fade below has ended): lit.
+    if (u_ShadowParams.x <= 0.0 || VIEW_DEPTH >= u_ShadowParams.w * 1.25 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 ||
+        p.z >= 1.0)
+        return 1.0;
     // Fade out towards the end of the shadow distance instead of stopping at a line.
     float fade = clamp((VIEW_DEPTH - u_ShadowParams.w) / max(u_ShadowParams.w * 0.25, 1e-3), 0.0, 1.0);
     return mix(1.0, lit, u_ShadowParams.x * (1.0 - fade));
@@ -216,7 +218,7 @@ void main() {
     vec4 color = albedo;
 #ifdef LIT
     float diffuse = v_Light.x;
-    if (diffuse > 0.0) diffuse *= SunVisibility();
+    diffuse *= SunVisibility();
     color.rgb = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb + _RimColor.rgb * v_Light.z;
 #endif
 #if defined(UI3D) || defined(GLOW)
