@@ -1,6 +1,7 @@
 // The raccoon: walking on its character controller, stopping with the finger, and the hero's throw.
 #include <gtest/gtest.h>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Canvas.h"
@@ -67,21 +68,31 @@ TEST(Animal, FallsWithReducedGravityAndLandsOnTheGround) {
 
 TEST(Animal, MoveOnHoldRaccoonStopsWhenTheFingerLifts) {
     GameplayWorld w;
+    w.session.moveOnHold = true;
     Animal* animal = SpawnRaccoon(w);
     ASSERT_NE(animal, nullptr);
+    EXPECT_TRUE(animal->MoveOnHold());
+    const Vector2 center{float(Screen::Width()) / 2, float(Screen::Height()) / 2};
+    Seconds(w, 0.5f);
+    EXPECT_NEAR(animal->GetTransform()->Position().z, 0.0f, 1e-3f);  // nobody holds the screen
+    EXPECT_FALSE(animal->Running());
+
+    w.world.TouchDown(0, center);
     Seconds(w, 0.5f);
     ASSERT_TRUE(animal->Running());
-    // The level loop refuses motion while no finger is down.
-    w.session.motion = false;
+    EXPECT_GT(animal->GetTransform()->Position().z, 0.5f);
+    w.world.TouchUp(0, center);
     Seconds(w, 0.1f);
     const float z = animal->GetTransform()->Position().z;
     Seconds(w, 1.0f);
     EXPECT_NEAR(animal->GetTransform()->Position().z, z, 1e-3f);
     EXPECT_FALSE(animal->Running());
     EXPECT_EQ(animal->LastAnimation(), AnimalAnimation::Idle);
-    w.session.motion = true;
+
+    w.world.TouchDown(0, center);
     Seconds(w, 0.5f);
     EXPECT_GT(animal->GetTransform()->Position().z, z + 0.5f);
+    w.world.TouchUp(0, center);
 }
 
 TEST(Animal, DiesOnASideWall) {
