@@ -1,7 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -86,10 +85,14 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
     results.clear();
-    auto raycasters = GraphicRaycaster::ActiveRaycasters();
-    for (GraphicRaycaster* r : raycasters)
-        if (r->IsActive()) r->Raycast(eventData, results);
-    std::stable_sort(results.begin(), results.end(), HitAbove);
+    // By index: a raycaster never adds or removes raycasters while it tests a point.
+    const auto& raycasters = GraphicRaycaster::ActiveRaycasters();
+    for (std::size_t i = 0; i < raycasters.size(); ++i)
+        if (GraphicRaycaster* r = raycasters[i]; r->IsActive()) r->Raycast(eventData, results);
+    // Insertion sort: stable like std::stable_sort, without its scratch buffer (a touch is tested
+    // every frame it is down; the hits are a handful).
+    for (std::size_t i = 1; i < results.size(); ++i)
+        for (std::size_t j = i; j > 0 && HitAbove(results[j], results[j - 1]); --j) std::swap(results[j], results[j - 1]);
     for (std::size_t i = 0; i < results.size(); ++i) results[i].index = static_cast<int>(i);
 }
 
@@ -122,12 +125,16 @@ void EventSystem::Process() {
         ExecuteEvents::Execute<IUpdateSelectedHandler>(selected, [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(data); });
     }
 
-    std::set<int> seen;
-    std::vector<RaycastResult> hits;
-    const std::vector<Touch> touches = Input::Touches();
+    // Kept between frames (a held finger is processed every frame). A copy of the touches: a
+    // handler may feed input.
+    std::vector<int>& seen = _seenScratch;
+    std::vector<RaycastResult>& hits = _hitsScratch;
+    std::vector<Touch>& touches = _touchesScratch;
+    seen.clear();
+    touches.assign(Input::Touches().begin(), Input::Touches().end());
     for (const Touch& t : touches) {
         if (!IsActiveAndEnabled()) return;  // a handler switched the event system off
-        seen.insert(t.fingerId);
+        seen.push_back(t.fingerId);
         PointerEventData& d = Pointer(t.fingerId);
         const bool pressed = t.phase == TouchPhase::Began;
         const bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -146,7 +153,7 @@ void EventSystem::Process() {
     }
     // A finger the input layer forgot (reset, lost focus) is released without a click.
     for (auto& [id, d] : _pointers)
-        if (d->IsPressed() && !seen.count(id)) ReleasePointer(*d, false);
+        if (d->IsPressed() && std::find(seen.begin(), seen.end(), id) == seen.end()) ReleasePointer(*d, false);
 }
 
 void EventSystem::ProcessPress(PointerEventData& d, bool pressed, bool released) {

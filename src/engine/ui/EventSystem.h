@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -70,6 +71,10 @@ private:
     Ref<GameObject> _selected;
     bool _selecting = false;
     std::map<int, std::unique_ptr<PointerEventData>> _pointers;
+    // Storage of Process, kept between frames.
+    std::vector<Touch> _touchesScratch;
+    std::vector<int> _seenScratch;
+    std::vector<RaycastResult> _hitsScratch;
 };
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventInterfaces.h"
+#include "engine/ui/InlineList.h"
 
 namespace Engine::ExecuteEvents {
 
@@ -33,11 +34,13 @@ bool CanHandle(const GameObject* go) {
 template <class Handler, class Fn>
 bool Execute(GameObject* go, Fn&& fn) {
     if (!go || !go->ActiveInHierarchy()) return false;
-    std::vector<Ref<Component>> targets;
+    // Gathered first (a handler may add or remove components); a few fit without the heap, so a
+    // drag delivered every frame allocates nothing.
+    Engine::detail::InlineList<Ref<Component>, 8> targets;
     for (auto& c : go->Components())
-        if (dynamic_cast<Handler*>(c.get()) && detail::ShouldSendTo(c.get())) targets.emplace_back(c.get());
-    for (auto& t : targets) {
-        Component* c = t.Get();
+        if (dynamic_cast<Handler*>(c.get()) && detail::ShouldSendTo(c.get())) targets.push_back(Ref<Component>(c.get()));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        Component* c = targets[i].Get();
         if (!c) continue;
         auto* h = dynamic_cast<Handler*>(c);
         SafeInvoke([&] { fn(*h); });

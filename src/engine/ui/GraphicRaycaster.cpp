@@ -45,7 +45,20 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     const int canvasIndex = static_cast<int>(std::find(canvases.begin(), canvases.end(), root) - canvases.begin());
     const float distance = detail::CanvasWalk::SortDistance(*root, cam);
     const Ray ray = RectTransformUtility::ScreenPointToRay(cam, sp);
-    std::vector<detail::GraphicEntry> entries;
+    // Kept between touches (a held finger is tested every frame); a raycast started from inside
+    // one (a raycast filter asking) gets a list of its own.
+    static auto* kept = new std::vector<detail::GraphicEntry>();
+    static bool busy = false;
+    std::vector<detail::GraphicEntry> nested;
+    std::vector<detail::GraphicEntry>& entries = busy ? nested : *kept;
+    struct Guard {
+        bool owner;
+        ~Guard() {
+            if (owner) busy = false;
+        }
+    } guard{!busy};
+    busy = true;
+    entries.clear();
     detail::CanvasWalk::Walk(*root, entries);
     for (const auto& e : entries) {
         if (e.raycaster != this) continue;

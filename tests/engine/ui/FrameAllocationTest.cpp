@@ -1,6 +1,7 @@
 // A UI that changes every frame allocates nothing once warm: a counter-like text that is rewritten
 // each frame (with a shadow and an outline), sized by a fitter inside a row layout, next to an image
-// cross-fading. Linked with the counting operator new, so every heap allocation of the frame counts.
+// cross-fading; and a finger held down and dragged over the UI. Linked with the counting operator
+// new, so every heap allocation of the frame counts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,14 @@ using namespace Engine;
 using namespace UITest;
 
 namespace {
+/// Counts drags (a steering zone of the game is one of these, dragged every frame of play).
+struct DragCounter : Behaviour, IBeginDragHandler, IDragHandler, IEndDragHandler {
+    int drags = 0;
+    void OnBeginDrag(PointerEventData&) override {}
+    void OnDrag(PointerEventData&) override { ++drags; }
+    void OnEndDrag(PointerEventData&) override {}
+};
+
 TEST(FrameAllocation, ChangingTextInALayoutAllocatesNothingOnceWarm) {
     ASSERT_TRUE(AllocationCounter::Enabled());
     Testing::HeadlessWorld world;
@@ -60,5 +69,35 @@ TEST(FrameAllocation, ChangingTextInALayoutAllocatesNothingOnceWarm) {
     EXPECT_GT(value->GetMesh()->VertexCount(), 0);
     EXPECT_NEAR(row->GetRect().width, before.width, 60.0f);
     EXPECT_GT(row->GetRect().width, 64.0f);
+}
+
+TEST(FrameAllocation, AFingerDraggingOverTheUIAllocatesNothingOnceWarm) {
+    Testing::HeadlessWorld world;
+    MakeCamera();
+    MakeEventSystem();
+    Canvas* canvas = MakeCanvas("Controls", 0);
+    Image* zone = MakeImage("TouchZone", canvas->GetTransform(), {400, 300}, {600, 400});
+    auto* counter = zone->GetGameObject()->AddComponent<DragCounter>();
+    MakeImage("Cover", zone->GetTransform(), {300, 200}, {100, 100});  // passed over on the way
+
+    world.TouchDown(0, {200, 300});
+    world.Step();
+    // Only the frames count: feeding the input layer is the window's business.
+    std::uint64_t allocations = 0;
+    auto frame = [&](int i) {
+        world.TouchMove(0, {200.0f + static_cast<float>(i % 40) * 10.0f, 300.0f});
+        const std::uint64_t start = AllocationCounter::ThreadCount();
+        world.Step();
+        allocations += AllocationCounter::ThreadCount() - start;
+    };
+    for (int i = 0; i < 60; ++i) frame(i);
+    const int dragsBefore = counter->drags;
+    allocations = 0;
+    for (int i = 60; i < 180; ++i) frame(i);
+
+    EXPECT_EQ(allocations, 0u) << "heap allocations in 120 frames of a held, moving finger";
+    EXPECT_GE(counter->drags - dragsBefore, 100) << "the drags were delivered";
+    world.TouchUp(0, {200, 300});
+    world.Step();
 }
 }  // namespace
