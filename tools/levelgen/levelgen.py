@@ -550,6 +550,9 @@ class Location:
         if 'Stars' in self.groups and self.groups['Stars'].get('id') == 'stars':
             session['_collectibleItemCollection'] = '@stars'
         common['overrides'].append({'path': 'Session', 'type': 'GameSessionState', 'fields': session})
+        # The gameplay camera clears to the location's sky (gradient and fog colour) instead of a flat colour.
+        common['overrides'].append({'path': 'CameraRig/PitchAnchor/RollAnchor/Camera', 'type': 'Camera',
+                                    'fields': {'_clearFlags': 'Skybox'}})
         objs = [self.objects[0], common] + self.objects[1:]
         return {'objects': objs}
 
