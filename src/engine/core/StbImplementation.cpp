@@ -1,6 +1,9 @@
 // The one place the stb image, image-writing and TrueType implementations are compiled; every
 // other file includes the headers only.
 #define STB_IMAGE_IMPLEMENTATION
+// Images are PNG files: the other decoders are left out, so a file of another kind (a PNM header
+// that overran the 16-bit conversion, say) is refused as unreadable.
+#define STBI_ONLY_PNG
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
 #pragma GCC diagnostic push
