@@ -315,11 +315,12 @@ public:
 
     void Close() override {
         State& s = S();
+        if (s.mode == Replay::Mode::Off) return;
         if (s.mode == Replay::Mode::Record) FinishRecording(s);
         if (s.mode == Replay::Mode::Replay) FinishReplaying(s);
         Engine::Input::SetFeedListener({});
         Engine::Input::SetLiveFeedBlocked(false);
-        if (s.mode != Replay::Mode::Off) GamepadInput::ClearFeed();
+        GamepadInput::ClearFeed();
     }
 
 private:
