@@ -15,6 +15,7 @@
 #include "screens/RateAppScreen.h"
 #include "screens/ResultScreen.h"
 #include "screens/SettingsScreen.h"
+#include "screens/TryScreen.h"
 #include "ui/UIScreenLayout.h"
 
 namespace Glowshot {
@@ -61,7 +62,7 @@ void GalleryDriver::Update() {
         } else if (s == "debug") {
             DebugScreen::Show();
         } else if (s == "try") {
-            DebugScreen::Show(0, {}, false, {}, [](DebugScreen* d) { d->OpenTryScreen(); });
+            if (const auto* next = GameSettings::Instance()->NearestLockedProjectile()) TryScreen::Show({next->Type()});
         } else if (s == "rateapp") {
             RateAppScreen::Show();
         } else if (s.rfind("result", 0) == 0 || s == "hud") {
