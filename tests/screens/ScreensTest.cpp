@@ -21,6 +21,7 @@
 #include "screens/SettingsScreen.h"
 #include "screens/TryScreen.h"
 #include "services/AdsService.h"
+#include "services/AlertsService.h"
 #include "services/CommonUserInputService.h"
 #include "ui/UIScreenLayout.h"
 
@@ -54,10 +55,23 @@ public:
     }
 };
 
+/// Records the alerts shown.
+class FakeAlerts final : public NimbusTools::IAlertsService {
+public:
+    std::vector<std::string> messages;
+    Engine::Ref<NimbusTools::IAlert> ShowAlert(const NimbusTools::AlertOptions& o) override {
+        messages.push_back(o.Message);
+        return {};
+    }
+    void CloseAlert(NimbusTools::IAlert*) override {}
+    void CloseAlert(const std::string&) override {}
+};
+
 struct ScreensRig {
     Testing::HeadlessWorld world;
     std::shared_ptr<Arbor::ApplicationHost::IAppHost> host;
     std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
+    std::shared_ptr<FakeAlerts> alerts = std::make_shared<FakeAlerts>();
     std::shared_ptr<NimbusTools::CommonUserInputService> input = std::make_shared<NimbusTools::CommonUserInputService>();
     ScreensRig() {
         host = Arbor::AppHost::CreateDefault()->Build();
@@ -66,6 +80,7 @@ struct ScreensRig {
         Arbor::Ioc::CreateService<NimbusTools::CommonUserInputService>(host->ServiceContainer(), input)
             .ExclusivelyBindTo<NimbusTools::IUserInputService>()
             .AsSingleton();
+        Arbor::Ioc::CreateService<FakeAlerts>(host->ServiceContainer(), alerts).ExclusivelyBindTo<NimbusTools::IAlertsService>().AsSingleton();
         input->Run({});
         GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     }
@@ -301,4 +316,30 @@ TEST(TryScreen, TheDebugScreenOpensItForTheNearestLockedProjectileAndBothAnswers
         rig.world.Step(5);
         EXPECT_EQ(NimbusTools::UIScreenLayout::FindScreen<DebugScreen>(), nullptr);
     }
+}
+
+TEST(MainMenuScreen, AnUpgradeWithTooLittleMoneyOnlyAlertsAndOneWithEnoughBuysOneStep) {
+    ScreensRig rig;
+    rig.Save().SetLevelIndex(2);  // past the first level: the entrance runs
+    rig.Save().SetStars(0, "");
+    rig.Save().SetSpeedBoost(0);
+    MainMenuScreen::Show();
+    MainMenuScreen* menu = rig.WaitFor<MainMenuScreen>();
+    ASSERT_NE(menu, nullptr);
+    rig.world.Advance(1.0f);
+    AbilityButton* speed = menu->SpeedButton();
+    ASSERT_NE(speed, nullptr);
+    if (speed->IsAds()) GTEST_SKIP() << "the first speed step costs a video in these settings";
+    const int price = speed->MoneyModule()->Cost();
+    ASSERT_GT(price, 0);
+    rig.TapOn(speed->MoneyModule());
+    EXPECT_EQ(rig.alerts->messages, (std::vector<std::string>{"Sorry, you don't have enough money."}));
+    EXPECT_EQ(rig.Save().SpeedBoost(), 0);
+    EXPECT_EQ(rig.Save().GetStars(), 0);
+    rig.Save().SetStars(price, "");
+    rig.world.Advance(0.6f);  // the bounce of the first tap is over
+    rig.TapOn(speed->MoneyModule());
+    EXPECT_EQ(rig.Save().SpeedBoost(), 1);
+    EXPECT_EQ(rig.Save().GetStars(), 0);
+    EXPECT_EQ(rig.alerts->messages.size(), 1u);
 }
