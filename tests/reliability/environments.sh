@@ -25,6 +25,8 @@ touch not-a-folder
 check unusable-data-folder 0 "kept in memory" --headless --frames 5 --data-dir not-a-folder/data
 # No audio device: the game runs silent.
 SDL_AUDIODRIVER=no-such-device check no-audio-device 0 "" --headless --frames 5 --data-dir audio-data
+# No display (an X11 driver and no DISPLAY): said so, and the run goes on without a window.
+(unset DISPLAY WAYLAND_DISPLAY; SDL_VIDEODRIVER=x11 check no-display 0 "no display found" --frames 3 --data-dir display-data)
 # A full disk (a 64 KB tmpfs when we may mount one): the run ends normally and the save it had stays.
 if [ "$(id -u)" = 0 ] && mkdir -p full && mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
   "$g" --headless --frames 30 --data-dir full/data > /dev/null 2>&1
