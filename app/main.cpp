@@ -156,7 +156,19 @@ int main(int argc, char** argv) {
         std::string why;
         if (!FindDisplay(why)) {
             // Nothing could be seen; say so, and show the game running in the terminal instead
-            // of drawing into nowhere until someone notices.
+            // of drawing into nowhere until someone notices. A plain start (the game, no limits,
+            // no recording) has the bot play every level headless, so the game is seen working.
+            if (options.frames == 0 && options.seconds == 0 && options.firstScene == "Main" && !cl->autoplay && cl->level == 0 &&
+                cl->recordPath.empty() && cl->replayPath.empty()) {
+                std::fprintf(stderr,
+                             "glowshot: no display found (%s), so there is no window to play in.\n"
+                             "glowshot: the bot plays every level without a window instead (--autoplay --all --headless).\n"
+                             "          On a machine with a display the game opens a window.\n",
+                             why.c_str());
+                std::vector<std::string> botArgs = args;
+                botArgs.push_back("--headless");
+                return Glowshot::Autoplay::RunAll(argv[0], botArgs);
+            }
             // (A replay runs to the end of its recording, so it gets no cap.)
             if (options.frames == 0 && options.seconds == 0 && cl->replayPath.empty()) options.frames = 300;
             std::fprintf(stderr,

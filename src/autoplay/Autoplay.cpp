@@ -428,6 +428,10 @@ int Autoplay::RunAll(const std::string& program, const std::vector<std::string>&
     std::string dataDir;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--all" || args[i] == "--autoplay") continue;
+        if (args[i] == "--level" && i + 1 < args.size()) {
+            ++i;  // every level gets its own
+            continue;
+        }
         if (args[i] == "--data-dir" && i + 1 < args.size()) {
             dataDir = args[++i];
             continue;
