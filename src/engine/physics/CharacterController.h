@@ -3,7 +3,9 @@
 // of passing through things. It climbs steps up to StepOffset high, walks up slopes up to
 // SlopeLimit degrees, slides off steeper ones, and reports what it ran into through
 // OnControllerColliderHit on the behaviours of its object. It ignores triggers (they still see it)
-// and is not moved by forces; call Move every step with gravity folded into the motion.
+// and is not moved by forces; call Move every step with gravity folded into the motion. A trigger
+// on its object or below it, with no body of its own, is carried: it reports what it passes (never
+// the controller itself) as a trigger on a kinematic body would.
 //
 //   auto flags = controller->Move(direction * speed * Time::DeltaTime() + Vectors::Up * verticalSpeed);
 //   if (controller->IsGrounded()) verticalSpeed = 0;

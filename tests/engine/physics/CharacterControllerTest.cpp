@@ -170,3 +170,38 @@ TEST(CharacterController, DisabledControllerDoesNotMove) {
     EXPECT_EQ(cc->Move({5, 0, 0}), CollisionFlags::None);
     EXPECT_EQ(walker->GetTransform()->Position(), before);
 }
+
+TEST(CharacterController, TriggersItCarriesReportWhatTheyPass) {
+    // A sensor moved only by the controller: on the controller's own object (with and without a
+    // kinematic body, as characters are built) and on a child. Walking past a post and through a
+    // zone, the sensor's object hears of both, and hears them left behind.
+    struct Case {
+        const char* name;
+        bool body, onChild;
+    };
+    for (Case c : {Case{"own object", false, false}, Case{"own object, kinematic body", true, false}, Case{"child", false, true},
+                   Case{"child, kinematic body", true, true}}) {
+        Testing::HeadlessWorld world;
+        Ground();
+        Box("Post", {0.9f, 1, 3}, {0.2f, 2, 0.2f}, false);
+        auto* zone = Box("Zone", {-1.5f, 1, 5}, {1, 2, 1}, false);
+        zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        Walker* walker = Character({0, 0, 0});
+        walker->direction = {0, 0, 1};
+        if (c.body) walker->GetGameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        GameObject* holder = walker->GetGameObject();
+        if (c.onChild) holder = GameObject::Create("Sensor", walker->GetTransform());
+        auto* sensor = holder->AddComponent<SphereCollider>();
+        sensor->SetIsTrigger(true);
+        sensor->SetRadius(1.2f);
+        auto* recorder = holder->AddComponent<Recorder>();
+        world.Advance(3.0f);
+        ASSERT_GT(walker->GetTransform()->Position().z, 7.5f) << c.name;
+        auto has = [&](const std::string& line) { return std::find(recorder->log.begin(), recorder->log.end(), line) != recorder->log.end(); };
+        EXPECT_TRUE(has("TriggerEnter Post")) << c.name;
+        EXPECT_TRUE(has("TriggerExit Post")) << c.name;
+        EXPECT_TRUE(has("TriggerEnter Zone")) << c.name;
+        EXPECT_TRUE(has("TriggerExit Zone")) << c.name;
+        EXPECT_FALSE(has("TriggerEnter Character")) << c.name << ": the sensor heard its own controller";
+    }
+}

@@ -177,6 +177,9 @@ bool PhysicsWorld::EntriesInteract(const Entry& a, const Entry& b) const {
     if (!a.detect || !b.detect) return false;
     if (a.body && a.body == b.body) return false;
     if (!a.Moving() && !b.Moving()) return false;
+    // A trigger the controller carries does not sense that controller, nor its other triggers.
+    if (a.carrier && (a.carrier == b.collider || a.carrier == b.carrier)) return false;
+    if (b.carrier && b.carrier == a.collider) return false;
     auto blocksController = [](const Entry& other) {
         return other.kind == EntryKind::Static || other.kind == EntryKind::Controller || (other.kind == EntryKind::Body && other.kinematic);
     };

@@ -54,6 +54,8 @@ struct Entry {
     Collider* collider = nullptr;
     /// Body: the body itself. Trigger and Controller: the body they are attached to, if any.
     Rigidbody* body = nullptr;
+    /// Trigger without a body: the character controller on its object or a parent that moves it.
+    const Collider* carrier = nullptr;
     /// One bit per layer of the colliders in this object.
     std::uint32_t layers = 0;
     /// False when the owning body has DetectCollisions off.
@@ -61,7 +63,7 @@ struct Entry {
     bool kinematic = false;
     bool inWorld = false;
     /// Moves with something (a body or a controller), as opposed to lying still in the level.
-    bool Moving() const { return kind == EntryKind::Body || kind == EntryKind::Controller || (kind == EntryKind::Trigger && body); }
+    bool Moving() const { return kind == EntryKind::Body || kind == EntryKind::Controller || (kind == EntryKind::Trigger && (body || carrier)); }
 };
 
 struct ColliderState {
@@ -259,6 +261,8 @@ private:
     void Detach(Collider& c);
     void DetachFromBody(Collider& c, Rigidbody& b);
     Rigidbody* FindBody(const Collider& c) const;
+    /// The enabled character controller on the collider's object or a parent, or nullptr.
+    const Collider* FindCarrier(const Collider& c) const;
     bool BuildLeaf(Collider& c);
     void PlaceStandalone(Collider& c);
     void RebuildBody(Rigidbody& b);

@@ -42,6 +42,8 @@ void PhysicsWorld::Remove(Collider& c) {
     s.placed = false;
     _colliders.erase(std::remove(_colliders.begin(), _colliders.end(), &c), _colliders.end());
     ForgetPairsOf(c);
+    // Triggers it carried lose their carrier.
+    if (c.IsController()) _structureDirty = true;
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {

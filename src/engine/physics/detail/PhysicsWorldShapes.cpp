@@ -57,10 +57,19 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+const Collider* PhysicsWorld::FindCarrier(const Collider& c) const {
+    for (const GameObject* go = c.GetGameObject(); go; go = go->ParentObject())
+        for (const auto& comp : go->Components())
+            if (auto* cc = dynamic_cast<const CharacterController*>(comp.get()); cc && cc->State().registered) return cc;
+    return nullptr;
+}
+
 void PhysicsWorld::Reattach(Collider& c) {
     auto& s = c.State();
     Rigidbody* body = FindBody(c);
     bool standalone = c.IsTrigger() || c.IsController() || !body;
+    // A trigger the controller carries moves like one on a body: it must meet what it passes.
+    if (s.placed && standalone && s.entry.carrier != (c.IsTrigger() && !body ? FindCarrier(c) : nullptr)) s.needsRefresh = true;
     if (s.placed && s.attachedBody == body && s.standalone == standalone) return;
     Detach(c);
     s.attachedBody = body;
@@ -202,6 +211,7 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
     e.object = s.object.get();
     e.collider = &c;
     e.body = s.attachedBody;
+    e.carrier = c.IsTrigger() && !s.attachedBody ? FindCarrier(c) : nullptr;
     e.layers = 1u << std::clamp(s.layer, 0, 31);
     e.detect = !s.attachedBody || s.attachedBody->DetectCollisions();
     e.kinematic = true;
@@ -211,7 +221,7 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     } else if (c.IsTrigger()) {
         e.kind = EntryKind::Trigger;
-        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | (s.attachedBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | (s.attachedBody || e.carrier ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
     } else {
         e.kind = EntryKind::Static;
         flags |= btCollisionObject::CF_STATIC_OBJECT;
