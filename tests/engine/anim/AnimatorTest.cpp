@@ -373,3 +373,53 @@ TEST(AnimatorController, AFaultInStateBehaviourFieldsNamesTheControllerFileAndPa
     animator->SetRuntimeAnimatorController(controller.get());
     EXPECT_TRUE(world.Log().ContainsPart(LogKind::Exception, "Typo.controller.json: $.stateMachine.states[0].behaviours[0].fields._lable: unknown field"));
 }
+
+TEST(Animator, EveryTransitionOfAStateInsideASubMachineIsTried) {
+    // Idles in a sub-machine, each reaching the others by an index over a short blend: the second
+    // transition of a state that is not the machine's default must fire like the first.
+    const char* text = R"({
+      "parameters": [{"name": "Idle", "type": "Trigger"}, {"name": "Run", "type": "Trigger"}, {"name": "IdleIndex", "type": "Int"}],
+      "stateMachine": {
+        "defaultState": "Idle",
+        "states": [{"name": "Run", "length": 1, "loop": true}],
+        "stateMachines": [{"name": "Idle", "defaultState": "Idle0", "states": [
+          {"name": "Idle0", "length": 1, "loop": true, "transitions": [
+            {"to": "Idle1", "duration": 0.15, "conditions": [{"parameter": "IdleIndex", "mode": "Equals", "threshold": 1}]},
+            {"to": "Idle2", "duration": 0.15, "conditions": [{"parameter": "IdleIndex", "mode": "Equals", "threshold": 2}]}]},
+          {"name": "Idle1", "length": 1, "loop": true, "transitions": [
+            {"to": "Idle0", "duration": 0.15, "conditions": [{"parameter": "IdleIndex", "mode": "Equals", "threshold": 0}]},
+            {"to": "Idle2", "duration": 0.15, "conditions": [{"parameter": "IdleIndex", "mode": "Equals", "threshold": 2}]}]},
+          {"name": "Idle2", "length": 1, "loop": true, "transitions": [
+            {"to": "Idle0", "duration": 0.15, "conditions": [{"parameter": "IdleIndex", "mode": "Equals", "threshold": 0}]},
+            {"to": "Idle1", "duration": 0.15, "conditions": [{"parameter": "IdleIndex", "mode": "Equals", "threshold": 1}]}]}]}],
+        "anyStateTransitions": [{"to": "Idle", "conditions": [{"parameter": "Idle"}]}, {"to": "Run", "conditions": [{"parameter": "Run"}]}]
+      }
+    })";
+    Testing::HeadlessWorld world;
+    auto controller = AnimatorController::LoadFromJson(text, "Idles.controller.json");
+    auto* animator = GameObject::Create("Body")->AddComponent<Animator>();
+    animator->SetUpdateMode(AnimatorUpdateMode::Manual);
+    animator->SetRuntimeAnimatorController(controller.get());
+    animator->Update(0.01f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle0");
+    struct Step {
+        int index;
+        const char* expected;
+    };
+    for (Step s : {Step{1, "Idle1"}, Step{2, "Idle2"}, Step{1, "Idle1"}, Step{0, "Idle0"}, Step{2, "Idle2"}, Step{0, "Idle0"}}) {
+        animator->SetInteger("IdleIndex", s.index);
+        for (int i = 0; i < 30; ++i) animator->Update(0.01f);
+        EXPECT_EQ(animator->CurrentStateName(), s.expected) << "index " << s.index;
+    }
+    // Back into the machine from outside: through its default, then on by the index.
+    animator->SetTrigger("Run");
+    animator->Update(0.01f);
+    EXPECT_EQ(animator->CurrentStateName(), "Run");
+    animator->SetInteger("IdleIndex", 1);
+    animator->SetTrigger("Idle");
+    for (int i = 0; i < 30; ++i) animator->Update(0.01f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle1");
+    animator->SetInteger("IdleIndex", 2);
+    for (int i = 0; i < 30; ++i) animator->Update(0.01f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle2");
+}
