@@ -57,6 +57,7 @@ void Car::Restore(float height, const Vector3& cameraPosition, const Quaternion&
     ProjectileBase::Restore(height, cam, cameraRotation);
     _used = false;
     _started = false;
+    _tippedSeconds = 0;
     if (WheelVehicle* car = _car.Get()) {
         car->SetStopped(false);
         car->Drive(0, 0, 0, 0);
@@ -108,11 +109,15 @@ void Car::PhysicsStep() {
     }
     const float steering = SteeringInput();
     Rigidbody* body = car->GetRigidbody();
+    if (body) KeepUpright(*body);
     if (MotionAllowedNow()) {
         car->SetTopSpeed(Speed());
         car->Drive(steering, 1, 0, 0);
         if (!_started) {
-            if (body) body->SetVelocity(GetTransform()->Forward() * (Speed() / 8));
+            // The launch push gets a standing car going; a car still rolling from before the
+            // finger lifted keeps its speed (the push would otherwise brake it to an eighth).
+            const float push = Speed() / 8;
+            if (body && car->ForwardSpeed() < push) body->SetVelocity(GetTransform()->Forward() * push);
             _started = true;
         }
     } else {
@@ -124,6 +129,46 @@ void Car::PhysicsStep() {
         }
         _started = false;
     }
+}
+
+void Car::KeepUpright(Rigidbody& body) {
+    // What the car knocks over (bricks, a person, a table) lies in its way and the body rides up
+    // on it; a real car that tips over there stays on its roof. This one is steered back onto its
+    // wheels: once it tilts past what driving on flat ground and cornering give, the tilting part
+    // of its spin eases toward the turn that levels it; the turning about the vertical is left alone.
+    const Vector3 up = GetTransform()->Up();
+    // (Rotations here turn the left-handed way: this axis tips `up` toward the vertical.)
+    Vector3 axis = glm::cross(Vectors::Up, up);
+    const float sine = glm::length(axis);
+    const float angle = std::atan2(sine, glm::dot(up, Vectors::Up));
+    const float grip = Mathf::Clamp01((angle * Mathf::Rad2Deg - UprightFreeTilt) / UprightFreeTilt);
+    const float dt = float(Time::FixedDeltaTime());
+    // Still on its side or roof after a moment (nothing left to spin it back): set it back on its
+    // wheels where it lies, facing the way it faced, a little above the ground.
+    _tippedSeconds = angle * Mathf::Rad2Deg > UprightTippedTilt ? _tippedSeconds + dt : 0.0f;
+    if (_tippedSeconds > UprightTippedSeconds) {
+        _tippedSeconds = 0;
+        Vector3 heading = GetTransform()->Forward();
+        heading.y = 0;
+        if (glm::length(heading) < 1e-3f) heading = GetTransform()->Up(), heading.y = 0;
+        const Quaternion level = Rotations::LookRotation(VectorMath::SafeNormalize(heading), Vectors::Up);
+        const Vector3 at = body.Position() + Vectors::Up * 0.5f;
+        body.SetPosition(at);
+        body.SetRotation(level);
+        GetTransform()->SetPositionAndRotation(at, level);
+        body.SetVelocity(Vectors::Zero);
+        body.SetAngularVelocity(Vectors::Zero);
+        return;
+    }
+    if (grip <= 0) return;
+    const Vector3 w = body.AngularVelocity();
+    const Vector3 yaw = Vectors::Up * glm::dot(w, Vectors::Up);
+    if (sine > 1e-4f)
+        axis /= sine;
+    else
+        axis = angle > 1.0f ? GetTransform()->Forward() : Vectors::Zero;  // on its roof: roll over sideways
+    const Vector3 levelling = axis * (angle * UprightRate);
+    body.SetAngularVelocity(yaw + glm::mix(w - yaw, levelling, grip * Mathf::Clamp01(UprightResponse * dt)));
 }
 
 void Car::OnTriggerEnter(Collider* other) {

@@ -29,6 +29,17 @@ protected:
     void PhysicsStep() override;
 
 private:
+    /// Radians per second of levelling spin per radian of tilt, and how fast the spin follows it.
+    static constexpr float UprightRate = 4.0f;
+    static constexpr float UprightResponse = 8.0f;
+    /// Degrees of tilt the car is left alone in; the levelling comes in fully at twice that.
+    static constexpr float UprightFreeTilt = 12.0f;
+    /// A car tilted past this many degrees for this long is put back on its wheels.
+    static constexpr float UprightTippedTilt = 60.0f;
+    static constexpr float UprightTippedSeconds = 1.0f;
+    float _tippedSeconds = 0;
+    void KeepUpright(Engine::Rigidbody& body);
+
     Engine::Ref<Engine::WheelVehicle> _car;
     bool _used = false;
     bool _started = false;

@@ -233,6 +233,36 @@ TEST(Car, AtFourteenMetresPerSecondItAcceleratesTurnsAndStopsWithinTheCarLevels)
                 timeTo13, runUp, top, radius, rollOut);
 }
 
+TEST(Car, LiftingTheFingerForAMomentKeepsItsSpeedAndATippedCarGetsBackOnItsWheels) {
+    GameplayWorld w;
+    w.session.moveOnHold = true;
+    auto* car = dynamic_cast<Car*>(w.Spawn(ProjectileType::Car));
+    ASSERT_NE(car, nullptr);
+    w.world.TouchDown(0, {540, 960});
+    w.world.Step(180);
+    const float before = car->Vehicle()->ForwardSpeed();
+    ASSERT_GT(before, 12.0f);
+    // A thumb lifted and put down again: the launch push is for a standing car, not a brake.
+    w.world.TouchUp(0, {540, 960});
+    w.world.Step(2);
+    w.world.TouchDown(0, {540, 960});
+    w.world.Step(2);
+    EXPECT_GT(car->Vehicle()->ForwardSpeed(), before * 0.7f);
+
+    // On its roof (as after riding up on what it knocked over): within a couple of seconds it
+    // stands on its wheels again and drives on.
+    Rigidbody* body = car->Vehicle()->GetRigidbody();
+    const Quaternion roof = Rotations::Euler(0, 0, 180) * car->GetTransform()->Rotation();
+    body->SetPosition(car->GetTransform()->Position() + Vectors::Up * 1.0f);
+    body->SetRotation(roof);
+    body->SetVelocity(Vectors::Zero);
+    body->SetAngularVelocity(Vectors::Zero);
+    w.world.Step(150);
+    EXPECT_GT(car->GetTransform()->Up().y, 0.9f);
+    w.world.Step(60);
+    EXPECT_GT(car->Vehicle()->ForwardSpeed(), 3.0f);
+}
+
 }  // namespace
 
 namespace {
