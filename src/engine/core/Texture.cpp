@@ -1,5 +1,12 @@
 #include "engine/core/Texture.h"
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
 #include <stb_image.h>
 
 #include "engine/core/Exceptions.h"
@@ -24,16 +31,38 @@ Texture2D::~Texture2D() {
     if (gpuHandle && releaseGpu) releaseGpu(*this);
 }
 
+namespace {
+// Whether every chunk of a PNG file lies inside the file: the decoder grows its buffer to the
+// length a chunk claims before reading it, so a few bytes could otherwise ask for gigabytes.
+bool ChunksFit(const std::vector<unsigned char>& bytes) {
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;  // the decoder refuses it
+    std::size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        const std::uint64_t length = std::uint64_t(bytes[at]) << 24 | std::uint64_t(bytes[at + 1]) << 16 | std::uint64_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length + 12 > bytes.size() - at) return false;
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+        at += std::size_t(length) + 12;
+    }
+    return true;
+}
+}  // namespace
+
 std::unique_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FormatException(path + ": not a readable image (the file cannot be opened)");
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) throw FormatException(path + ": not a readable image (larger than 2 GB)");
+    if (!ChunksFit(bytes)) throw FormatException(path + ": not a readable image (a chunk runs past the end of the file)");
     int w = 0, h = 0, n = 0;
     // A few bytes of header can claim any size: refuse what no texture needs before decoding it,
     // rather than asking for gigabytes.
     constexpr long long kMaxSide = 8192;
-    if (stbi_info(path.c_str(), &w, &h, &n) && (w > kMaxSide || h > kMaxSide))
+    if (stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n) && (w > kMaxSide || h > kMaxSide))
         throw FormatException(path + ": the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; textures are at most 8192 on a side");
     // Rows come bottom-up, as texture coordinates have v = 0 at the bottom.
     stbi_set_flip_vertically_on_load_thread(1);
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    unsigned char* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
     if (!data) throw FormatException(path + ": not a readable image (" + std::string(stbi_failure_reason()) + ")");
     auto tex = std::make_unique<Texture2D>();
     tex->SetPixels(w, h, std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(w) * h * 4));
