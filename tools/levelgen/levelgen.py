@@ -595,8 +595,8 @@ def check(loc, levels):
 
 
 REGISTERED = set()
-# Target kinds written as their real component (when the build has it); trails and the raccoon's
-# targets (cage, party, washer) stay stand-ins until their components and prefabs land.
+# Target kinds written as their real component (when the build has it). The raccoon's targets
+# (cage, party, washer) are placed as their prefabs by locations.py.
 REAL_KINDS = {'Ring', 'Breakable', 'Explodable', 'CollectibleThing', 'ProjectileTrigger', 'Character'}
 LEVELS = []
 

@@ -2,6 +2,8 @@
 yaw in degrees (0 faces +z), positions are centres unless a function says "base" (the point on the
 ground an object stands on). Read by levelgen.py; each function gets the Location builder class."""
 
+import math
+
 
 def strike1(L):
     l = L('Level_Strike1', 'Training Meadow', (-15, 15), (-8, 60),
@@ -374,6 +376,31 @@ def explosion1(L):
     return l
 
 
+def real_prefab(l, tag, kind, prefab, pos, rot=None, overrides=(), children=()):
+    """A raccoon target placed as its prefab (cage, party, washer), with `overrides` on it."""
+    l.targets.setdefault(tag, kind)
+    t = {'_localPosition': [float(v) for v in pos]}
+    if rot is not None:
+        t['_localRotation'] = [float(v) for v in rot]
+    o = {'prefab': prefab, 'name': tag, 'id': tag + '_self', 'transform': t, 'overrides': list(overrides)}
+    if children:
+        for c in children:
+            l._claim(c['name'], tag)
+        o['children'] = list(children)
+    return l.add(o, 'Targets')
+
+
+def view(l, name, uid, cam, look_at):
+    """A camera place at `cam` looking at `look_at`; returns its id."""
+    d = [look_at[i] - cam[i] for i in range(3)]
+    yaw = math.degrees(math.atan2(d[0], d[2]))
+    pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
+    l.add({'name': name, 'id': uid, 'transform': {'_localPosition': [float(v) for v in cam],
+                                                   '_localRotation': [round(pitch, 3), round(yaw, 3), 0.0]},
+           'components': []}, 'Views')
+    return uid
+
+
 def raccoon1(L):
     l = L('Level_Raccoon1', 'Backyard Picnic', (-12, 12), (-6, 40),
           {'ground': '#86C46A', 'sky': ('#7FBDF2', '#EAF6FF'), 'shirts': ['#E8403A', '#F4F1EA', '#3D8BFF']},
@@ -413,12 +440,13 @@ def raccoon_save1(L):
     l.visual('Hole', 'Cylinder', (0, 0.01, -2), (1.4, 0.02, 1.4), '#2B2D42')
     l.block('Van', (10, 1.5, 40), (3, 3, 7), '#F4F1EA')
     l.block('Van Stripe', (10, 1.6, 40), (3.05, 0.4, 7.05), '#3D8BFF')
-    for tag, (x, z) in [('cage1', (-6, 14)), ('cage2', (6, 26)), ('cage3', (-2, 40))]:
-        for i, (dx, dz) in enumerate([(-0.65, -0.65), (0.65, -0.65), (-0.65, 0.65), (0.65, 0.65)]):
-            l.block(f'{tag} Bar {i}', (x + dx, 0.6, z + dz), (0.08, 1.2, 0.08), '#7D8590')
-        l.block(f'{tag} Roof', (x, 1.22, z), (1.4, 0.06, 1.4), l.accent(tag))
-        l.visual(f'{tag} Raccoon', 'Sphere', (x, 0.3, z), (0.5, 0.5, 0.6), '#8D8F99')
-        l._target(tag, 'AnimalCage', (x, 1, z), {'type': 'BoxCollider', 'fields': {'_size': [1.2, 2, 1.2]}}, [])
+    routes = {'cage1': ((-6, 14), [(-13, 20), (-13, 50)]), 'cage2': ((6, 26), [(13, 30), (13, 50)]),
+              'cage3': ((-2, 40), [(-2, 50)])}
+    for tag, ((x, z), route) in routes.items():
+        real_prefab(l, tag, 'AnimalCage', 'Raccoon/AnimalCage', (x, 0, z), overrides=[
+            {'type': 'AnimalCage', 'fields': {'_tag': tag, '_openingTime': 2}},
+            {'path': 'CagedRaccoonPath', 'type': 'TweenPath',
+             'fields': {'_waypoints': [[float(px), 0.0, float(pz)] for px, pz in route], '_relative': False}}])
     l.person('catcher', (5, 0, 44), -90, look={'trousers': '#2B2D42'})
     for i in range(4):
         l.prop(f'Barrel {i + 1}', 'cyl', (-12, 0, 8 + i * 6), (0.6, 0.9), 10, '#3D8BFF')
@@ -448,11 +476,22 @@ def raccoon_party(L):
     l.visual('String Wire W', 'Cube', (-5, 3.35, 30), (0.03, 0.03, 10), '#2B2D42')
     l.visual('String Wire E', 'Cube', (5, 3.35, 30), (0.03, 0.03, 10), '#2B2D42')
     l.visual('String Wire Cross', 'Cube', (0, 3.35, 35), (10, 0.03, 0.03), '#2B2D42')
-    l.visual('Cable', 'Cube', (7, 0.02, 36.5), (4, 0.03, 0.05), '#2B2D42')
-    l.block('Junction Box Look', (9, 0.3, 38.4), (0.5, 0.6, 0.3), l.accent('party'))
-    l._target('party', 'Party', (9, 0.75, 38), {'type': 'BoxCollider', 'fields': {'_size': [1.2, 1.5, 1.2]}}, [])
-    for base, yaw in [((-3, 0, 30), 0), ((2, 0, 29), 0), ((-1, 0, 32), 0), ((0, 0, 37), 180)]:
-        l.person(None, base, yaw)
+    root = (9, 0, 38)
+    guests = []
+    for i, (base, yaw, anims) in enumerate([((-3, 0, 30), 0, ['Dance_1', 'Dance_2']), ((2, 0, 29), 0, ['Dance_3']),
+                                            ((-1, 0, 32), 0, ['Dance_4', 'Dance_5']), ((0, 0, 37), 180, ['Dance_2'])]):
+        name = 'DJ' if i == 3 else f'Guest {i + 1}'
+        guests.append({'name': name, 'id': f'party_guest{i + 1}',
+                       'transform': {'_localPosition': [base[0] - root[0], base[1] - root[1], base[2] - root[2]],
+                                     '_localRotation': [0, yaw, 0]},
+                       'components': [{'type': 'CharacterSpawnPoint',
+                                       'fields': {'_tag': '', '_beachLook': False, '_defaultAnimationSet': anims}}]})
+    views = [view(l, 'Party View Box', 'party_view0', (7, 2, 33), (9, 0.3, 38)),
+             view(l, 'Party View Guests', 'party_view', (0, 4, 20), (0, 1, 32))]
+    real_prefab(l, 'party', 'Party', 'Raccoon/Party', root, overrides=[
+        {'type': 'Party', 'fields': {'_tag': 'party', '_characterSpawnPoints': ['@' + g['id'] for g in guests],
+                                     '_cameraTarget0': '@' + views[0], '_cameraTarget': '@' + views[1]}}],
+        children=guests)
     l.block('DJ Desk', (0, 0.5, 38), (2, 1, 0.8), '#2B2D42')
     l.thing('sausage', (-5, 0.15, 12), (0.5, 0.3, 0.3), '#B5654A')
     l.thing('cake', (-8, 0.15, 21), (0.5, 0.3, 0.5), '#FF8FC8')
@@ -485,9 +524,9 @@ def raccoon_items1(L):
     l.thing('sock', (-4, 0.15, 9), (0.3, 0.3, 0.3), '#FF8FC8')
     l.thing('shirt', (4, 0.15, 16), (0.5, 0.3, 0.4), '#3D8BFF')
     l.thing('towel', (-3, 0.15, 23), (0.6, 0.3, 0.5), '#F2C230')
-    l.block('Open Washer', (0, 0.7, 37.4), (1.4, 1.4, 0.6), '#F4F1EA')
-    l.visual('Drum', 'Cylinder', (0, 0.7, 36.6), (1.0, 0.02, 1.0), l.accent('washer'), rot=(90, 0, 0))
-    l._target('washer', 'Washer', (0, 0.75, 35.6), {'type': 'BoxCollider', 'fields': {'_size': [2, 1.5, 1.2]}}, [])
+    # The machine's front is +z: turned round, it faces the door.
+    real_prefab(l, 'washer', 'Washer', 'Raccoon/Washer', (0, 0, 37), rot=(0, 180, 0),
+                overrides=[{'type': 'Washer', 'fields': {'_tag': 'washer'}}])
     l.breakable(None, (5, 0.3, 6), (0.8, 0.6, 0.8), [('Basket', 'Cylinder', (0, 0, 0), (0.8, 0.3, 0.8), '#C08A52')], stars=2, name='Laundry Basket')
     l.person(None, (-6, 0, 30), 90, look={'shirt': '#7D6B91'})
     l.visual('Puddle', 'Cylinder', (-5, 0.01, 27), (2, 0.01, 2), '#5BC6D9')
