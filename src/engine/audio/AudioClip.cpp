@@ -29,7 +29,20 @@ bool HasPrefix(const std::vector<unsigned char>& bytes, const char* magic) {
     return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
 }
 
+// Whether every chunk of a RIFF file lies inside the file: the WAV reader allocates what the data
+// chunk claims before reading it, so a few bytes could otherwise ask for gigabytes.
+bool RiffChunksFit(const std::vector<unsigned char>& bytes) {
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint64_t length = std::uint64_t(bytes[at + 4]) | std::uint64_t(bytes[at + 5]) << 8 | std::uint64_t(bytes[at + 6]) << 16 | std::uint64_t(bytes[at + 7]) << 24;
+        if (length > bytes.size() - at - 8) return false;
+        at += 8 + std::size_t(length) + (length & 1);
+    }
+    return true;
+}
+
 std::shared_ptr<AudioClipData> DecodeWav(const std::vector<unsigned char>& bytes, const std::string& label) {
+    if (!RiffChunksFit(bytes)) Fail(label, "not a readable WAV file (a chunk runs past the end of the file)");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) Fail(label, SDL_GetError());
     SDL_AudioSpec format{};
