@@ -129,11 +129,18 @@ void ResultScreen::OnLoaded(const Parameters& parameters) {
         if (next) {
             _hasPreview = true;
             _unlockProjectile = next->Type();
+            if (Transform* anchor = _projectileAnchor.Get()) {
+                if (UI3DProjectile* old = _previewModel.Get()) Object::Destroy(old->GetGameObject());
+                _previewModel = UI3DProjectile::InstantiateForUi(next->Type(), anchor, static_cast<float>(save->UnlockProgress()));
+            }
             if (Image* icon = _previewIcon.Get()) {
-                // Placeholder icons (a few pixels of colour) keep the scene's mystery orb.
-                if (const auto* visual = settings->GetPerfectConfig(next->Type());
-                    visual && visual->Icon() && visual->Icon()->TextureRect().width >= 32)
+                if (_previewModel.Get()) {
+                    icon->GetGameObject()->SetActive(false);
+                } else if (const auto* visual = settings->GetPerfectConfig(next->Type());
+                           visual && visual->Icon() && visual->Icon()->TextureRect().width >= 32) {
+                    // Placeholder icons (a few pixels of colour) keep the scene's mystery orb.
                     icon->SetSprite(visual->Icon());
+                }
             }
             SetPreviewFill(static_cast<float>(save->UnlockProgress()), false);
         } else {
@@ -173,6 +180,12 @@ void ResultScreen::SetPreviewFill(float progress, bool animated) {
     Text* percent = _previewPercent.Get();
     const float target = _previewFill / 100.0f;
     if (percent) percent->SetText(std::to_string(static_cast<int>(_previewFill)) + "%");
+    if (UI3DProjectile* model = _previewModel.Get()) {
+        if (animated)
+            model->UpdageFillProgress(static_cast<int>(_previewFill));
+        else
+            model->UpdateProgress(target, false);
+    }
     if (!fill) return;
     if (!animated) {
         fill->SetFillAmount(target);
@@ -219,7 +232,12 @@ void ResultScreen::WinSequence() {
             }
             save->MakeAvailableProjectile(_unlockProjectile);
             save->SetCurrentUnlockNumber(save->CurrentUnlockNumber() + 1);
-            if (Transform* base = _projectileBase.Get()) NimbusTools::TweenExtensions::TweenBounceSimple(base, 1.2f, 0.3f).SetId(this).SetUpdate(true);
+            if (UI3DProjectile* model = _previewModel.Get()) {
+                model->ProjectileWasFilled();
+                model->BounceProjectile();
+            } else if (Transform* base = _projectileBase.Get()) {
+                NimbusTools::TweenExtensions::TweenBounceSimple(base, 1.2f, 0.3f).SetId(this).SetUpdate(true);
+            }
             Sequence full = Tweens::CreateSequence().SetId(this).SetUpdate(true);
             full.AppendInterval(0.2f);
             full.AppendCallback([this] {

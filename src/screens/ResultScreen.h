@@ -17,6 +17,7 @@
 #include "game/GameSettings.h"
 #include "screens/GameScreens.h"
 #include "screens/ScreenEffects.h"
+#include "screens/UI3DProjectile.h"
 #include "services/RewardedVideoButtonModule.h"
 #include "ui/NimbusButton.h"
 #include "ui/UIScreen.h"
@@ -52,6 +53,8 @@ public:
     bool HasPreview() const { return _hasPreview; }
     ProjectileType PreviewProjectile() const { return _unlockProjectile; }
     float PreviewFill() const { return _previewFill; }
+    /// The 3D model of the projectile being unlocked (null without a preview or without its model).
+    UI3DProjectile* PreviewModel() const { return _previewModel.Get(); }
     bool IsLeaving() const { return _leaving; }
 
     void ShadowTouchBlockerEnable(bool enable);
@@ -94,8 +97,10 @@ private:
     Engine::Ref<Engine::Transform> _btnBounce;
     Engine::Ref<Engine::RectTransform> _failTextScaler;
     Engine::Ref<Engine::Transform> _projectileBase, _projectileAnchor;
-    // The unlock preview: the projectile's picture and the bar that fills with the progress.
+    // The unlock preview: the projectile's 3D model filling from the bottom, and the bar that fills
+    // with the progress. The flat icon stands in only when the model cannot be loaded.
     Engine::Ref<Engine::Image> _previewIcon, _previewFillImage;
+    Engine::Ref<UI3DProjectile> _previewModel;
     Engine::Ref<Engine::Text> _previewPercent;
     Engine::Ref<Engine::GameObject> _poof;
     Engine::Vector3 _projectileRotationAxis{0, 1, 0};

@@ -46,7 +46,14 @@ void TryScreen::Awake() {
 void TryScreen::OnLoaded(const TryScreenParameters& parameters) {
     _screenParameters = parameters;
     const GameSettings* settings = GameSettings::Instance();
-    if (const auto* visual = settings ? settings->GetPerfectConfig(parameters.Type) : nullptr) {
+    if (UI3DProjectile* old = _previewModel.Get()) Object::Destroy(old->GetGameObject());
+    _previewModel = nullptr;
+    // The offered projectile is shown whole: a full fill.
+    if (Transform* anchor = _projectileAnchor.Get(); anchor && parameters.Type != ProjectileType::None)
+        _previewModel = UI3DProjectile::InstantiateForUi(parameters.Type, anchor, 100);
+    if (_previewModel.Get()) {
+        if (Image* icon = _previewIcon.Get()) icon->GetGameObject()->SetActive(false);
+    } else if (const auto* visual = settings ? settings->GetPerfectConfig(parameters.Type) : nullptr) {
         if (Image* icon = _previewIcon.Get(); icon && visual->Icon() && visual->Icon()->TextureRect().width >= 32) icon->SetSprite(visual->Icon());
     }
     if (Text* name = _projectileName.Get()) {

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
+#include "screens/UI3DProjectile.h"
 #include "services/RewardedVideoButtonModule.h"
 #include "ui/NimbusButton.h"
 #include "ui/UIScreen.h"
@@ -30,6 +31,8 @@ public:
     NimbusTools::RewardedVideoButtonModule* GetButton() const { return _getButton.Get(); }
     NimbusTools::NimbusButton* NoButton() const { return _noButton.Get(); }
     bool IsLeaving() const { return _leaving; }
+    /// The 3D model of the offered projectile (null when it cannot be loaded; the icon stands in).
+    UI3DProjectile* PreviewModel() const { return _previewModel.Get(); }
 
     void Close(TryScreenResult result = {}) override;
     void OnBackButtonPressed(NimbusTools::IBackButtonPressedEventArgs& args) override;
@@ -53,6 +56,7 @@ private:
     Engine::Ref<Engine::CanvasGroup> _shineGroup, _getButtonGroup;
     Engine::Ref<Engine::Transform> _projectileBase, _projectileAnchor;
     Engine::Ref<Engine::Image> _previewIcon;
+    Engine::Ref<UI3DProjectile> _previewModel;
     Engine::Vector3 _projectileRotationAxis{0, 1, 0};
     float _projectileRotateSpeed = 50;
     TryScreenParameters _screenParameters;
