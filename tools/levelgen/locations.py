@@ -443,7 +443,9 @@ def raccoon_save1(L):
     routes = {'cage1': ((-6, 14), [(-13, 20), (-13, 50)]), 'cage2': ((6, 26), [(13, 30), (13, 50)]),
               'cage3': ((-2, 40), [(-2, 50)])}
     for tag, ((x, z), route) in routes.items():
-        real_prefab(l, tag, 'AnimalCage', 'Raccoon/AnimalCage', (x, 0, z), overrides=[
+        # The door (+z) faces the first leg of the way out.
+        yaw = round(math.degrees(math.atan2(route[0][0] - x, route[0][1] - z)), 3)
+        real_prefab(l, tag, 'AnimalCage', 'Raccoon/AnimalCage', (x, 0, z), rot=(0, yaw, 0), overrides=[
             {'type': 'AnimalCage', 'fields': {'_tag': tag, '_openingTime': 2}},
             {'path': 'CagedRaccoonPath', 'type': 'TweenPath',
              'fields': {'_waypoints': [[float(px), 0.0, float(pz)] for px, pz in route], '_relative': False}}])
