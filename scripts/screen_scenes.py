@@ -360,25 +360,52 @@ def try_scene():
 
 
 def debug_scene():
-    def row(y, caption, tid, buttons):
-        kids = [node("Caption", rect((-230, 0), (320, 100)), [text(caption, 48, INK, "MiddleLeft")]),
-                node("Value", rect((60, 0), (260, 100)), [text("0", 56, INK)], id=tid)]
-        for i, (cap, bid) in enumerate(buttons):
-            kids.append(button(bid, cap, BLUE, (230 + i * 130, 0), (110, 100), bid, font=48))
-        return node(caption, rect((0, y), (800, 110)), [], kids)
-    fields = {"_levelText": "@lvl", "_starsText": "@stars", "_moneyText": "@money", "_levelDown": "@lvlDown", "_levelUp": "@lvlUp",
-              "_starsUp": "@starsUp", "_moneyUp": "@moneyUp", "_tryButton": "@try", "_applyButton": "@apply", "_closeButton": "@close"}
-    panel = node("Panel", rect((0, 0), (900, 1100)), [image(PANEL, "res:UI/Rounded", True, True)], [
-        node("Header", rect((0, 460), (900, 180)), [image(DARK, "res:UI/Rounded", True)],
-             [node("T", stretch(), [text("DEBUG", 90, GOLD), shadow()])]),
-        row(250, "LEVEL", "lvl", [("-", "lvlDown"), ("+", "lvlUp")]),
-        row(110, "STARS", "stars", [("+100", "starsUp")]),
-        row(-30, "MONEY", "money", [("+1K", "moneyUp")]),
-        button("Try", "TRY SCREEN", PURPLE, (0, -200), (560, 130), "try", font=52),
-        button("Apply", "APPLY", GREEN, (0, -370), (560, 150), "apply", font=64),
-        node("Close", rect((400, 500), (130, 130)), [image(RED, "res:UI/Circle", raycast=True),
+    # Two columns of labelled cells: a typed number or a toggle each. The label is also the key the
+    # typed text is remembered under (the labels in DebugScreen.cpp must match).
+    cells = [("Level", "_levelInputField", "int"), ("Money", "_moneyInputField", "int"), ("Stars", "_starsInputField", "int"),
+             ("Glow speed", "_glowSpeedInputField", "f"), ("Car max speed", "_carMaxSpeedInputField", "f"),
+             ("Throw force", "_characterThrowForceInputField", "f"), ("Camera zoom out", "_cameraZoomOutDistanceInputField", "f"),
+             ("Coin distance", "_coinDistanceInputField", "f"),
+             ("Projectile camera sensitivity", "_projectileCameraSensitivityInputField", "f"),
+             ("Projectile camera roll", "_projectileCameraRollFactorInputField", "f"),
+             ("Car camera sensitivity", "_carCameraSensitivityInputField", "f"), ("Car camera roll", "_carCameraRollFactorInputField", "f"),
+             ("Raccoon camera sensitivity", "_raccoonCameraSensitivityInputField", "f"),
+             ("Raccoon camera roll", "_raccoonCameraRollFactorInputField", "f"),
+             ("Joystick sensitivity", "_joystickSensivityInputField", "f"), ("Joystick min speed", "_joysticControlSpeedMinValueInputField", "f"),
+             ("Use joystick", "_useJoystickInputField", "toggle"), ("Quad joystick speed", "_useQuadJoysticControlSpeedInputField", "toggle"),
+             ("Quad joystick control", "_useQuadJoystickControlInputField", "toggle")]
+    fields = {"_tryButton": "@try", "_applyButton": "@apply", "_cancelButton": "@close", "_nextLevelButton": "@next"}
+    grid = []
+    for i, (caption, member, kind) in enumerate(cells):
+        cid = member.strip("_")
+        fields[member] = "@" + cid
+        x, y = (-240 if i % 2 == 0 else 240), 480 - 59 - (i // 2) * 118
+        kids = [node("Caption", rect((0, 30), (460, 44)), [text(caption, 30, INK, "MiddleLeft")])]
+        if kind == "toggle":
+            kids.append(node("Toggle", rect((-200, -22), (60, 60)),
+                             [image([0.85, 0.87, 0.92, 1], "res:UI/Rounded", True, True),
+                              {"type": "Toggle", "fields": {"_isOn": False, "_graphic": "@" + cid + "Check", "_transition": "None"}}],
+                             [node("Check", rect((0, 0), (40, 40)), [image(GREEN, "res:UI/Rounded", True)], id=cid + "Check")], id=cid))
+        else:
+            kids.append(node("Field", rect((0, -22), (460, 64)),
+                             [image([0.9, 0.91, 0.96, 1], "res:UI/Rounded", True, True),
+                              {"type": "InputField", "fields": {"_textComponent": "@" + cid + "Text", "_text": "0",
+                                                                "_contentType": "IntegerNumber" if kind == "int" else "DecimalNumber",
+                                                                "_characterLimit": 16}}],
+                             [node("Text", rect((0, 0), (-28, 0), (0, 0), (1, 1)), [text("0", 38, INK, "MiddleLeft")], id=cid + "Text")],
+                             id=cid))
+        grid.append(node(caption, rect((x, y), (470, 118)), [], kids))
+    panel = node("Panel", rect((0, 0), (1000, 1480)), [image(PANEL, "res:UI/Rounded", True, True)], [
+        node("Header", rect((0, 670), (1000, 140)), [image(DARK, "res:UI/Rounded", True)],
+             [node("T", stretch(), [text("DEBUG", 80, GOLD), shadow()])]),
+        *grid,
+        # The buttons sit at the top, clear of where the screens opened from here put their own.
+        button("Next", "NEXT LEVEL", BLUE, (-320, 545), (300, 100), "next", font=38),
+        button("Try", "TRY SCREEN", PURPLE, (0, 545), (300, 100), "try", font=38),
+        button("Apply", "APPLY", GREEN, (320, 545), (300, 100), "apply", font=44),
+        node("Close", rect((430, 670), (110, 110)), [image(RED, "res:UI/Circle", raycast=True),
                                                     {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-             [node("X", stretch(), [text("X", 70, WHITE)])], id="close"),
+             [node("X", stretch(), [text("X", 60, WHITE)])], id="close"),
     ])
     return canvas_root("DebugScreen", fields, [
         node("Shade", stretch(), [image([0.03, 0.04, 0.12, 0.75], raycast=True)]), safe([panel])])

@@ -1,7 +1,13 @@
 #include "game/DebugScreen.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/GameSaveData.h"
 #include "game/GameSettings.h"
 #include "game/GameState.h"
@@ -12,57 +18,150 @@ namespace Glowshot {
 
 using namespace Engine;
 
+namespace {
+struct FieldInfo {
+    const char* member;
+    const char* label;
+};
+constexpr FieldInfo kFields[] = {
+    {"_glowSpeedInputField", "Glow speed"},
+    {"_carMaxSpeedInputField", "Car max speed"},
+    {"_characterThrowForceInputField", "Throw force"},
+    {"_cameraZoomOutDistanceInputField", "Camera zoom out"},
+    {"_projectileCameraSensitivityInputField", "Projectile camera sensitivity"},
+    {"_carCameraSensitivityInputField", "Car camera sensitivity"},
+    {"_raccoonCameraSensitivityInputField", "Raccoon camera sensitivity"},
+    {"_projectileCameraRollFactorInputField", "Projectile camera roll"},
+    {"_carCameraRollFactorInputField", "Car camera roll"},
+    {"_raccoonCameraRollFactorInputField", "Raccoon camera roll"},
+    {"_coinDistanceInputField", "Coin distance"},
+    {"_joystickSensivityInputField", "Joystick sensitivity"},
+    {"_joysticControlSpeedMinValueInputField", "Joystick min speed"},
+    {"_moneyInputField", "Money"},
+    {"_starsInputField", "Stars"},
+    {"_levelInputField", "Level"},
+};
+static_assert(std::size(kFields) == static_cast<std::size_t>(DebugScreen::FieldId::Count));
+constexpr FieldInfo kToggles[] = {
+    {"_useJoystickInputField", "Use joystick"},
+    {"_useQuadJoysticControlSpeedInputField", "Quad joystick speed"},
+    {"_useQuadJoystickControlInputField", "Quad joystick control"},
+};
+static_assert(std::size(kToggles) == static_cast<std::size_t>(DebugScreen::ToggleId::Count));
+
+using F = DebugScreen::FieldId;
+int Index(F id) { return static_cast<int>(id); }
+}  // namespace
+
+const char* DebugScreen::Label(FieldId id) { return kFields[Index(id)].label; }
+const char* DebugScreen::Label(ToggleId id) { return kToggles[static_cast<int>(id)].label; }
+
 void DebugScreen::Fields(FieldVisitor& v) {
     UIScreen::Fields(v);
-    v("_levelText", _levelText);
-    v("_starsText", _starsText);
-    v("_moneyText", _moneyText);
-    v("_levelDown", _levelDown);
-    v("_levelUp", _levelUp);
-    v("_starsUp", _starsUp);
-    v("_moneyUp", _moneyUp);
+    for (int i = 0; i < Index(F::Count); ++i) v(kFields[i].member, _fields[i]);
+    for (int i = 0; i < static_cast<int>(ToggleId::Count); ++i) v(kToggles[i].member, _toggles[i]);
     v("_tryButton", _tryButton);
     v("_applyButton", _applyButton);
-    v("_closeButton", _closeButton);
+    v("_cancelButton", _closeButton);
+    v("_nextLevelButton", _nextLevelButton);
 }
 
+float DebugScreen::ParseFloat(const std::string& text) {
+    float value = 0;
+    if (NumberText::TryParse(text, value)) return value;
+    Debug::LogError("String \"" + text + "\" for type float has wrong format.");
+    return 0;
+}
+
+int DebugScreen::ParseInt(const std::string& text) {
+    int value = 0;
+    if (NumberText::TryParse(text, value)) return value;
+    Debug::LogError("String \"" + text + "\" for type int has wrong format.");
+    return 0;
+}
+
+void DebugScreen::Save(FieldId id) {
+    if (InputField* f = Field(id)) KeyValueStore::Current().SetString(Label(id), f->GetText());
+}
+
+void DebugScreen::Initialize(FieldId id, const std::string& value) {
+    InputField* f = Field(id);
+    if (!f) return;
+    if (auto remembered = KeyValueStore::Current().GetString(Label(id)))
+        f->SetTextWithoutNotify(*remembered);
+    else
+        f->SetTextWithoutNotify(value);
+}
+
+void DebugScreen::SetValue(FieldId id, const std::string& value) {
+    if (InputField* f = Field(id)) {
+        f->SetTextWithoutNotify(value);
+        Save(id);
+    }
+}
+
+float DebugScreen::FloatOf(FieldId id) const {
+    InputField* f = Field(id);
+    return f ? ParseFloat(f->GetText()) : 0.0f;
+}
+
+int DebugScreen::IntOf(FieldId id) const {
+    InputField* f = Field(id);
+    return f ? ParseInt(f->GetText()) : 0;
+}
+
+bool DebugScreen::ToggleValue(ToggleId id) const {
+    Toggle* t = ToggleOf(id);
+    return t && t->IsOn();
+}
+
+int DebugScreen::ChosenLevel() const { return IntOf(F::Level); }
+
 void DebugScreen::OnLoaded(const int& parameters) {
+    GameSettings* s = GameSettings::Instance();
     GameSaveData* save = GameSaveData::Instance();
-    _level = s_rememberedLevel > 0 ? s_rememberedLevel : save->Level();
+    if (s) {
+        Initialize(F::GlowSpeed, NumberText::Format(s->GlowSpeed()));
+        Initialize(F::CarMaxSpeed, NumberText::Format(s->CarMaxSpeed()));
+        Initialize(F::CharacterThrowForce, NumberText::Format(s->CharacterThrowForce()));
+        Initialize(F::CameraZoomOutDistance, NumberText::Format(s->CameraZoomOutDistance()));
+        Initialize(F::ProjectileCameraSensitivity, NumberText::Format(s->ProjectileCameraSensitivity()));
+        Initialize(F::CarCameraSensitivity, NumberText::Format(s->CarCameraSensitivity()));
+        Initialize(F::RaccoonCameraSensitivity, NumberText::Format(s->RaccoonCameraSensitivity()));
+        Initialize(F::ProjectileCameraRollFactor, NumberText::Format(s->ProjectileCameraRollFactor()));
+        Initialize(F::CarCameraRollFactor, NumberText::Format(s->CarCameraRollFactor()));
+        Initialize(F::RaccoonCameraRollFactor, NumberText::Format(s->RaccoonCameraRollFactor()));
+        Initialize(F::CoinDistance, NumberText::Format(s->CoinDistance()));
+    }
+    if (save) {
+        Initialize(F::Money, NumberText::Format(save->GetMoney()));
+        Initialize(F::Stars, NumberText::Format(save->GetStars()));
+        Initialize(F::Level, NumberText::Format(save->LevelIndex() + 1));
+    }
+    // Each field remembers its text when editing ends.
+    for (int i = 0; i < Index(F::Count); ++i)
+        if (InputField* f = _fields[i].Get()) {
+            f->SetContentType(i >= Index(F::Money) ? ContentType::IntegerNumber : ContentType::DecimalNumber);
+            f->OnEndEdit().Subscribe([this, i](const std::string&) { Save(static_cast<FieldId>(i)); });
+        }
     auto on = [](const Ref<NimbusTools::NimbusButton>& b, std::function<void()> f) {
         if (auto* x = b.Get()) x->OnClick().Subscribe(std::move(f));
     };
-    on(_levelDown, [this] {
-        if (_level > 1) --_level;
-        Refresh();
-    });
-    on(_levelUp, [this] {
-        ++_level;
-        Refresh();
-    });
-    on(_starsUp, [this] {
-        GameSaveData::Instance()->IncStars(100, "debug");
-        Refresh();
-    });
-    on(_moneyUp, [this] {
-        GameSaveData::Instance()->IncMoney(1000, "debug");
-        Refresh();
-    });
-    on(_tryButton, [this] { OpenTryScreen(); });
     on(_applyButton, [this] { Apply(); });
-    on(_closeButton, [this] { Close(); });
-    Refresh();
+    on(_closeButton, [this] { Cancel(); });
+    on(_nextLevelButton, [this] { NextLevel(); });
+    on(_tryButton, [this] { OpenTryScreen(); });
+    // The toggles and the joystick values always show the settings as they are.
+    if (s) {
+        if (Toggle* t = ToggleOf(ToggleId::UseJoystick)) t->SetIsOn(s->UseJoystick());
+        if (Toggle* t = ToggleOf(ToggleId::UseQuadJoysticControlSpeed)) t->SetIsOn(s->UseQuadJoysticControlSpeed());
+        if (Toggle* t = ToggleOf(ToggleId::UseQuadJoystickControl)) t->SetIsOn(s->UseQuadJoystickControl());
+        SetValue(F::JoystickSensivity, NumberText::Format(s->JoystickSensivity()));
+        SetValue(F::JoysticControlSpeedMinValue, NumberText::Format(s->JoysticControlSpeedMinValue()));
+    }
+    Time::SetTimeScale(0);
+    _paused = true;
     UIScreen::OnLoaded(parameters);
-}
-
-void DebugScreen::Refresh() {
-    GameSaveData* save = GameSaveData::Instance();
-    s_rememberedLevel = _level;
-    if (Text* t = _levelText.Get()) t->SetText("LEVEL " + std::to_string(_level));
-    if (Text* t = _starsText.Get()) t->SetText(std::to_string(save->GetStars()));
-    if (Text* t = _moneyText.Get()) t->SetText(std::to_string(save->GetMoney()));
-    if (NimbusTools::HudManager* hud = NimbusTools::HudManager::Instance())
-        for (int i = 0; i < hud->CurrencyCount(); ++i) hud->GetCurrencyControl(i)->SetValueTo(i == 0 ? save->GetMoney() : save->GetStars(), 0);
 }
 
 bool DebugScreen::OpenTryScreen() {
@@ -72,21 +171,79 @@ bool DebugScreen::OpenTryScreen() {
         Debug::Log("Every projectile is owned or available: nothing to try.");
         return false;
     }
-    TryScreen::Show({next->Type()}, [](TryScreenResult r) {
+    // The try screen animates in game time: the pause is lifted while it is up and comes back after.
+    if (_paused) Time::SetTimeScale(1);
+    Ref<DebugScreen> self(this);
+    TryScreen::Show({next->Type()}, [self](TryScreenResult r) {
         Debug::Log(std::string("Try screen closed: ") + (r.ProjectileWasTaken ? "taken." : "declined."));
         // The try screen leaves the transit shadow dark; nothing loads behind it here.
         if (NimbusTools::HudManager* hud = NimbusTools::HudManager::Instance()) hud->HideTransitShadow();
+        if (DebugScreen* debug = self.Get(); debug && debug->_paused) Time::SetTimeScale(0);
     });
     return true;
 }
 
 void DebugScreen::Apply() {
-    GameSaveData::Instance()->SetLevelIndex(_level - 1);
+    // A field still being edited counts with its current text.
+    for (int i = 0; i < Index(F::Count); ++i) Save(static_cast<FieldId>(i));
+    if (GameSettings* s = GameSettings::Instance()) {
+        s->SetGlowSpeed(FloatOf(F::GlowSpeed));
+        s->SetCarMaxSpeed(FloatOf(F::CarMaxSpeed));
+        s->SetCharacterThrowForce(FloatOf(F::CharacterThrowForce));
+        s->SetCameraZoomOutDistance(FloatOf(F::CameraZoomOutDistance));
+        s->SetProjectileCameraSensitivity(FloatOf(F::ProjectileCameraSensitivity));
+        s->SetCarCameraSensitivity(FloatOf(F::CarCameraSensitivity));
+        s->SetRaccoonCameraSensitivity(FloatOf(F::RaccoonCameraSensitivity));
+        s->SetProjectileCameraRollFactor(FloatOf(F::ProjectileCameraRollFactor));
+        s->SetCarCameraRollFactor(FloatOf(F::CarCameraRollFactor));
+        s->SetRaccoonCameraRollFactor(FloatOf(F::RaccoonCameraRollFactor));
+        s->SetCoinDistance(FloatOf(F::CoinDistance));
+        s->SetUseJoystick(ToggleValue(ToggleId::UseJoystick));
+        s->SetUseQuadJoysticControlSpeed(ToggleValue(ToggleId::UseQuadJoysticControlSpeed));
+        s->SetUseQuadJoystickControl(ToggleValue(ToggleId::UseQuadJoystickControl));
+        s->SetJoystickSensivity(FloatOf(F::JoystickSensivity));
+        s->SetJoysticControlSpeedMinValue(FloatOf(F::JoysticControlSpeedMinValue));
+    }
+    if (GameSaveData* save = GameSaveData::Instance()) {
+        NimbusTools::HudManager* hud = NimbusTools::HudManager::Instance();
+        const int money = IntOf(F::Money), stars = IntOf(F::Stars);
+        save->SetMoney(money, "DebugScreen");
+        if (hud && hud->CurrencyCount() > 0) hud->GetCurrencyControl(0)->SetValueTo(money, 1);
+        save->SetStars(stars, "DebugScreen");
+        if (hud && hud->CurrencyCount() > 1) hud->GetCurrencyControl(1)->SetValueTo(stars, 1);
+        const long long index = static_cast<long long>(IntOf(F::Level)) - 1;
+        save->SetLevelIndex(static_cast<int>(std::clamp<long long>(index, 0, std::numeric_limits<int>::max())));
+    }
     Close();
     if (GameState* state = GameState::Instance()) {
         state->UpdateCurrentLevel();
         state->LoadNextLevel();
     }
+}
+
+void DebugScreen::NextLevel() {
+    GameSaveData* save = GameSaveData::Instance();
+    if (!save) return;
+    save->IncrementLevelIndex();
+    SetValue(F::Level, NumberText::Format(save->LevelIndex() + 1));
+}
+
+void DebugScreen::Cancel() { Close(); }
+
+void DebugScreen::Close(DebugScreenResult result) {
+    if (_paused) {
+        _paused = false;
+        Time::SetTimeScale(1);
+    }
+    UIScreen::Close(result);
+}
+
+void DebugScreen::OnDestroy() {
+    if (_paused) {
+        _paused = false;
+        Time::SetTimeScale(1);
+    }
+    UIScreen::OnDestroy();
 }
 
 }  // namespace Glowshot

@@ -1,9 +1,15 @@
 #pragma once
-// DebugScreen: the development build's panel (opened with D): the level number and the balances,
-// with steps to change them, a button that opens the try screen for the nearest locked projectile,
-// and Apply, which reloads the level at the chosen number. The chosen level number is remembered
-// between openings.
+// DebugScreen: the development build's panel (opened with D or three fingers). It pauses the game
+// and offers typed values for the gameplay tunables, the two balances and the level number; Apply
+// writes them into the settings and the saved progress and reloads the level. Next level advances
+// the saved level at once; the try-screen button opens the try screen for the nearest locked
+// projectile. Every typed text is remembered in the key-value store under its field's label, so a
+// value typed once is offered again at the next opening. Numbers read with a point or a comma.
+#include <string>
+
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "ui/NimbusButton.h"
 #include "ui/UIScreen.h"
 
@@ -13,26 +19,58 @@ struct DebugScreenResult {};
 
 class DebugScreen : public NimbusTools::UIScreen<DebugScreen, int, DebugScreenResult> {
 public:
-    int ChosenLevel() const { return _level; }
+    /// The typed fields, in the screen's order.
+    enum class FieldId {
+        GlowSpeed, CarMaxSpeed, CharacterThrowForce, CameraZoomOutDistance,
+        ProjectileCameraSensitivity, CarCameraSensitivity, RaccoonCameraSensitivity,
+        ProjectileCameraRollFactor, CarCameraRollFactor, RaccoonCameraRollFactor, CoinDistance,
+        JoystickSensivity, JoysticControlSpeedMinValue, Money, Stars, Level, Count
+    };
+    enum class ToggleId { UseJoystick, UseQuadJoysticControlSpeed, UseQuadJoystickControl, Count };
+
+    /// The label of a field, which is also the key its text is remembered under.
+    static const char* Label(FieldId id);
+    static const char* Label(ToggleId id);
+
+    Engine::InputField* Field(FieldId id) const { return _fields[static_cast<int>(id)].Get(); }
+    Engine::Toggle* ToggleOf(ToggleId id) const { return _toggles[static_cast<int>(id)].Get(); }
+    int ChosenLevel() const;
     NimbusTools::NimbusButton* TryButton() const { return _tryButton.Get(); }
     NimbusTools::NimbusButton* ApplyButton() const { return _applyButton.Get(); }
     NimbusTools::NimbusButton* CloseButton() const { return _closeButton.Get(); }
+    NimbusTools::NimbusButton* NextLevelButton() const { return _nextLevelButton.Get(); }
+
+    /// Reads a field's text as a float / an int; a text that does not read gives 0 and an error in the log.
+    static float ParseFloat(const std::string& text);
+    static int ParseInt(const std::string& text);
 
     /// Opens the try screen for the nearest locked projectile; false when none is left.
     bool OpenTryScreen();
+    void Apply();
+    void Cancel();
+    void NextLevel();
 
+    void Close(DebugScreenResult result = {}) override;
     void Fields(Engine::FieldVisitor& v) override;
 
 protected:
     void OnLoaded(const int& parameters) override;
+    void OnDestroy() override;
 
 private:
-    void Refresh();
-    void Apply();
-    Engine::Ref<Engine::Text> _levelText, _starsText, _moneyText;
-    Engine::Ref<NimbusTools::NimbusButton> _levelDown, _levelUp, _starsUp, _moneyUp, _tryButton, _applyButton, _closeButton;
-    int _level = 1;
-    static inline int s_rememberedLevel = 0;
+    /// Puts the remembered text in, or `value` when nothing is remembered under the label.
+    void Initialize(FieldId id, const std::string& value);
+    /// Puts `value` in and remembers it.
+    void SetValue(FieldId id, const std::string& value);
+    void Save(FieldId id);
+    float FloatOf(FieldId id) const;
+    int IntOf(FieldId id) const;
+    bool ToggleValue(ToggleId id) const;
+
+    Engine::Ref<Engine::InputField> _fields[static_cast<int>(FieldId::Count)];
+    Engine::Ref<Engine::Toggle> _toggles[static_cast<int>(ToggleId::Count)];
+    Engine::Ref<NimbusTools::NimbusButton> _tryButton, _applyButton, _closeButton, _nextLevelButton;
+    bool _paused = false;
 };
 
 }  // namespace Glowshot
