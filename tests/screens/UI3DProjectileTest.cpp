@@ -11,6 +11,10 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Shader.h"
 #include "engine/testing/HeadlessWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +23,7 @@
 #include "host/AppHost.h"
 #include "screens/ResultScreen.h"
 #include "screens/TryScreen.h"
+#include "screens/UI3DItem.h"
 #include "screens/UI3DProjectile.h"
 #include "services/AdsService.h"
 #include "ui/UIScreenLayout.h"
@@ -194,4 +199,41 @@ TEST(UI3DProjectile, TheResultScreenFillsTheNextProjectilesModelAndTheTryScreenS
     ASSERT_NE(tryScreen, nullptr);
     ASSERT_NE(tryScreen->PreviewModel(), nullptr);
     EXPECT_FLOAT_EQ(tryScreen->PreviewModel()->Fill(), 1.0f);
+}
+
+TEST(UI3DItem, SetupMovesTheItemToTheUILayerWithTheUIShaderAndBoundsCullingCannotDrop) {
+    Testing::HeadlessWorld world;
+    GameObject* root = GameObject::Create("Item");
+    Material* lit = Material::Create(Shader::Find("Glowshot/Lit"));
+    GameObject* cube = Primitives::Create(PrimitiveType::Cube, "Body", root->GetTransform(), lit);
+    auto* body = cube->GetComponent<MeshRenderer>();
+    UI3DItem* item = root->AddComponent<UI3DItem>();
+    item->SetMeshRender(body);
+    item->SetupForUi();
+    EXPECT_EQ(root->Layer(), 5);
+    EXPECT_EQ(cube->Layer(), 5);
+    Material* m = body->GetMaterials().front();
+    EXPECT_EQ(m->GetShader(), Shader::Find("Corvane/UI/DefaultShader"));
+    EXPECT_FLOAT_EQ(m->GetFloat(UI3DItem::_Perspective), 0.55f);
+    EXPECT_FLOAT_EQ(m->GetFloat(UI3DItem::_PerspectiveNearPlane), 3.0f);
+    EXPECT_FLOAT_EQ(m->GetFloat(UI3DItem::_CustomScale), 290.0f);
+    EXPECT_EQ(m->GetVector(UI3DItem::_CustomLightDir), UI3DItem::UiLightDirection);
+    EXPECT_EQ(body->LocalBounds().Size(), Vector3(4000, 4000, 4000));
+    EXPECT_EQ(lit->GetShader(), Shader::Find("Glowshot/Lit")) << "the shared material is left alone";
+    EXPECT_EQ(Mesh::GetPrimitive(PrimitiveType::Cube)->GetBounds().Size(), Vector3(1, 1, 1)) << "the shared mesh is left alone";
+
+    // A skinned renderer keeps its mesh's box with scaled extents; a zero scale reads the
+    // material's, and with none there nothing changes.
+    auto* skinned = GameObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+    skinned->SetSharedMesh(Mesh::GetPrimitive(PrimitiveType::Cube));
+    skinned->SetSharedMaterial(Material::Create(Shader::Find("Corvane/UI/DefaultShader")));
+    skinned->SharedMaterial()->SetFloat(UI3DObject::_CustomScale, 0);
+    UI3DObject::RecalculateBounds(skinned, 0);
+    EXPECT_FALSE(skinned->HasBoundsOverride());
+    skinned->SharedMaterial()->SetFloat(UI3DObject::_CustomScale, 10);
+    UI3DObject::RecalculateBounds(skinned, 0);
+    EXPECT_EQ(skinned->LocalBounds().Size(), Vector3(10, 10, 10));
+    UI3DObject::RecalculateBounds(nullptr, 5);  // nothing to fix
+
+    EXPECT_EQ(UI3DItem::InstantiateForUi("NoSuchItem"), nullptr);
 }
