@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/testing/HeadlessWorld.h"
@@ -19,20 +20,6 @@
 #include "game/KeyValueGameDataStorage.h"
 #include "util/TypedFactory.h"
 
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-// GCC cannot see that the replaced new and delete below pair malloc with free, and warns where
-// inlined deletes meet them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 using namespace Glowshot;
@@ -120,11 +107,11 @@ static void BM_CreatePooledProduct(benchmark::State& state) {
 
     std::size_t createAllocations = 0, returnAllocations = 0;
     for (auto _ : state) {
-        const std::size_t a0 = g_allocations.load(std::memory_order_relaxed);
+        const std::size_t a0 = Engine::AllocationCounter::Count();
         BenchProduct* p = factory->Create(5);
-        const std::size_t a1 = g_allocations.load(std::memory_order_relaxed);
+        const std::size_t a1 = Engine::AllocationCounter::Count();
         p->Destroy();
-        const std::size_t a2 = g_allocations.load(std::memory_order_relaxed);
+        const std::size_t a2 = Engine::AllocationCounter::Count();
         createAllocations += a1 - a0;
         returnAllocations += a2 - a1;
     }

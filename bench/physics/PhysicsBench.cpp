@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -32,16 +33,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/testing/HeadlessWorld.h"
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -208,9 +199,9 @@ void Alternate(benchmark::State& state, const std::vector<PileBody>& pile, int s
         for (int i = 0; i < steps; ++i) {
             // Alternate which goes first too, so neither always runs on a warm cache.
             if (i % 2 == 0) bare.push_back(Micros([&] { raw.Step(); }));
-            std::uint64_t before = g_allocations.load();
+            std::uint64_t before = Engine::AllocationCounter::Count();
             ours.push_back(Micros([&] { Physics::Simulate(kStep); }));
-            if (i >= steps / 2) allocations += g_allocations.load() - before;
+            if (i >= steps / 2) allocations += Engine::AllocationCounter::Count() - before;
             if (i % 2 == 1) bare.push_back(Micros([&] { raw.Step(); }));
         }
         double o = Median(ours), r = Median(bare);

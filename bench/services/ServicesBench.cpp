@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/VibrationManager.h"
@@ -20,38 +21,6 @@
 #include "services/NimbusVibrations.h"
 #include "services/SoundDirector.h"
 
-namespace {
-std::size_t g_allocations = 0;
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace NimbusTools;
 
@@ -84,9 +53,9 @@ static void BM_SoundFrameCrossFadingWithEightEffects(benchmark::State& state) {
     world.Step(30);  // warm: voices and scratch buffers have their sizes
     std::size_t allocations = 0, frames = 0;
     for (auto _ : state) {
-        const std::size_t before = g_allocations;
+        const std::size_t before = Engine::AllocationCounter::Count();
         world.Step();
-        allocations += g_allocations - before;
+        allocations += Engine::AllocationCounter::Count() - before;
         ++frames;
     }
     if (!director->Mixer()->IsTransitioning() || !director->MusicSource1()->IsPlaying() || !director->MusicSource2()->IsPlaying())
@@ -123,9 +92,9 @@ static void BM_BackPressThroughTenHandlers(benchmark::State& state) {
     for (auto& h : above) controller.Add(&h);
     std::size_t allocations = 0, presses = 0;
     for (auto _ : state) {
-        const std::size_t before = g_allocations;
+        const std::size_t before = Engine::AllocationCounter::Count();
         controller.PropagateBackButtonPressed();
-        allocations += g_allocations - before;
+        allocations += Engine::AllocationCounter::Count() - before;
         ++presses;
     }
     state.counters["allocations/press"] = double(allocations) / double(presses ? presses : 1);

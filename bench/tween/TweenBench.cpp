@@ -6,43 +6,11 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/HeadlessWorld.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-std::size_t g_allocations = 0;
-}
-
-// The replacements pair malloc with free themselves; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace Engine;
 
@@ -96,12 +64,12 @@ void CreateAndFinish(benchmark::State& state, Make make) {
         make(t, finished);
         Tweens::Update(1, 1);
     }
-    std::size_t before = g_allocations;
+    std::size_t before = Engine::AllocationCounter::Count();
     for (auto _ : state) {
         make(t, finished);
         Tweens::Update(1, 1);
     }
-    state.counters["allocs/tween"] = double(g_allocations - before) / double(state.iterations());
+    state.counters["allocs/tween"] = double(Engine::AllocationCounter::Count() - before) / double(state.iterations());
     benchmark::DoNotOptimize(finished);
 }
 
