@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
@@ -66,18 +67,18 @@ void DebugScreen::Fields(FieldVisitor& v) {
     v("_nextLevelButton", _nextLevelButton);
 }
 
-float DebugScreen::ParseFloat(const std::string& text) {
+std::optional<float> DebugScreen::ParseFloat(const std::string& text) {
     float value = 0;
     if (NumberText::TryParse(text, value)) return value;
     Debug::LogError("String \"" + text + "\" for type float has wrong format.");
-    return 0;
+    return std::nullopt;
 }
 
-int DebugScreen::ParseInt(const std::string& text) {
+std::optional<int> DebugScreen::ParseInt(const std::string& text) {
     int value = 0;
     if (NumberText::TryParse(text, value)) return value;
     Debug::LogError("String \"" + text + "\" for type int has wrong format.");
-    return 0;
+    return std::nullopt;
 }
 
 void DebugScreen::Save(FieldId id) {
@@ -100,14 +101,14 @@ void DebugScreen::SetValue(FieldId id, const std::string& value) {
     }
 }
 
-float DebugScreen::FloatOf(FieldId id) const {
+std::optional<float> DebugScreen::FloatOf(FieldId id) const {
     InputField* f = Field(id);
-    return f ? ParseFloat(f->GetText()) : 0.0f;
+    return f ? ParseFloat(f->GetText()) : std::nullopt;
 }
 
-int DebugScreen::IntOf(FieldId id) const {
+std::optional<int> DebugScreen::IntOf(FieldId id) const {
     InputField* f = Field(id);
-    return f ? ParseInt(f->GetText()) : 0;
+    return f ? ParseInt(f->GetText()) : std::nullopt;
 }
 
 bool DebugScreen::ToggleValue(ToggleId id) const {
@@ -115,7 +116,7 @@ bool DebugScreen::ToggleValue(ToggleId id) const {
     return t && t->IsOn();
 }
 
-int DebugScreen::ChosenLevel() const { return IntOf(F::Level); }
+int DebugScreen::ChosenLevel() const { return IntOf(F::Level).value_or(0); }
 
 void DebugScreen::OnLoaded(const int& parameters) {
     GameSettings* s = GameSettings::Instance();
@@ -186,33 +187,42 @@ bool DebugScreen::OpenTryScreen() {
 void DebugScreen::Apply() {
     // A field still being edited counts with its current text.
     for (int i = 0; i < Index(F::Count); ++i) Save(static_cast<FieldId>(i));
+    // A text that does not read as a number leaves its value as it was (the error is in the log).
+    auto put = [this](FieldId id, auto setter) {
+        if (auto v = FloatOf(id)) setter(*v);
+    };
     if (GameSettings* s = GameSettings::Instance()) {
-        s->SetGlowSpeed(FloatOf(F::GlowSpeed));
-        s->SetCarMaxSpeed(FloatOf(F::CarMaxSpeed));
-        s->SetCharacterThrowForce(FloatOf(F::CharacterThrowForce));
-        s->SetCameraZoomOutDistance(FloatOf(F::CameraZoomOutDistance));
-        s->SetProjectileCameraSensitivity(FloatOf(F::ProjectileCameraSensitivity));
-        s->SetCarCameraSensitivity(FloatOf(F::CarCameraSensitivity));
-        s->SetRaccoonCameraSensitivity(FloatOf(F::RaccoonCameraSensitivity));
-        s->SetProjectileCameraRollFactor(FloatOf(F::ProjectileCameraRollFactor));
-        s->SetCarCameraRollFactor(FloatOf(F::CarCameraRollFactor));
-        s->SetRaccoonCameraRollFactor(FloatOf(F::RaccoonCameraRollFactor));
-        s->SetCoinDistance(FloatOf(F::CoinDistance));
+        put(F::GlowSpeed, [s](float v) { s->SetGlowSpeed(v); });
+        put(F::CarMaxSpeed, [s](float v) { s->SetCarMaxSpeed(v); });
+        put(F::CharacterThrowForce, [s](float v) { s->SetCharacterThrowForce(v); });
+        put(F::CameraZoomOutDistance, [s](float v) { s->SetCameraZoomOutDistance(v); });
+        put(F::ProjectileCameraSensitivity, [s](float v) { s->SetProjectileCameraSensitivity(v); });
+        put(F::CarCameraSensitivity, [s](float v) { s->SetCarCameraSensitivity(v); });
+        put(F::RaccoonCameraSensitivity, [s](float v) { s->SetRaccoonCameraSensitivity(v); });
+        put(F::ProjectileCameraRollFactor, [s](float v) { s->SetProjectileCameraRollFactor(v); });
+        put(F::CarCameraRollFactor, [s](float v) { s->SetCarCameraRollFactor(v); });
+        put(F::RaccoonCameraRollFactor, [s](float v) { s->SetRaccoonCameraRollFactor(v); });
+        put(F::CoinDistance, [s](float v) { s->SetCoinDistance(v); });
         s->SetUseJoystick(ToggleValue(ToggleId::UseJoystick));
         s->SetUseQuadJoysticControlSpeed(ToggleValue(ToggleId::UseQuadJoysticControlSpeed));
         s->SetUseQuadJoystickControl(ToggleValue(ToggleId::UseQuadJoystickControl));
-        s->SetJoystickSensivity(FloatOf(F::JoystickSensivity));
-        s->SetJoysticControlSpeedMinValue(FloatOf(F::JoysticControlSpeedMinValue));
+        put(F::JoystickSensivity, [s](float v) { s->SetJoystickSensivity(v); });
+        put(F::JoysticControlSpeedMinValue, [s](float v) { s->SetJoysticControlSpeedMinValue(v); });
     }
     if (GameSaveData* save = GameSaveData::Instance()) {
         NimbusTools::HudManager* hud = NimbusTools::HudManager::Instance();
-        const int money = IntOf(F::Money), stars = IntOf(F::Stars);
-        save->SetMoney(money, "DebugScreen");
-        if (hud && hud->CurrencyCount() > 0) hud->GetCurrencyControl(0)->SetValueTo(money, 1);
-        save->SetStars(stars, "DebugScreen");
-        if (hud && hud->CurrencyCount() > 1) hud->GetCurrencyControl(1)->SetValueTo(stars, 1);
-        const long long index = static_cast<long long>(IntOf(F::Level)) - 1;
-        save->SetLevelIndex(static_cast<int>(std::clamp<long long>(index, 0, std::numeric_limits<int>::max())));
+        if (auto money = IntOf(F::Money)) {
+            save->SetMoney(*money, "DebugScreen");
+            if (hud && hud->CurrencyCount() > 0) hud->GetCurrencyControl(0)->SetValueTo(*money, 1);
+        }
+        if (auto stars = IntOf(F::Stars)) {
+            save->SetStars(*stars, "DebugScreen");
+            if (hud && hud->CurrencyCount() > 1) hud->GetCurrencyControl(1)->SetValueTo(*stars, 1);
+        }
+        if (auto level = IntOf(F::Level)) {
+            const long long index = static_cast<long long>(*level) - 1;
+            save->SetLevelIndex(static_cast<int>(std::clamp<long long>(index, 0, std::numeric_limits<int>::max())));
+        }
     }
     Close();
     if (GameState* state = GameState::Instance()) {
@@ -228,9 +238,17 @@ void DebugScreen::NextLevel() {
     SetValue(F::Level, NumberText::Format(save->LevelIndex() + 1));
 }
 
+bool DebugScreen::ShowOnce() {
+    if (s_loaded) return false;
+    s_loaded = true;
+    Show(0, [](DebugScreenResult) { s_loaded = false; });
+    return true;
+}
+
 void DebugScreen::Cancel() { Close(); }
 
 void DebugScreen::Close(DebugScreenResult result) {
+    s_loaded = false;
     if (_paused) {
         _paused = false;
         Time::SetTimeScale(1);
@@ -239,6 +257,7 @@ void DebugScreen::Close(DebugScreenResult result) {
 }
 
 void DebugScreen::OnDestroy() {
+    s_loaded = false;
     if (_paused) {
         _paused = false;
         Time::SetTimeScale(1);

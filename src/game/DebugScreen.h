@@ -5,6 +5,7 @@
 // the saved level at once; the try-screen button opens the try screen for the nearest locked
 // projectile. Every typed text is remembered in the key-value store under its field's label, so a
 // value typed once is offered again at the next opening. Numbers read with a point or a comma.
+#include <optional>
 #include <string>
 
 #include "engine/ui/InputField.h"
@@ -40,9 +41,14 @@ public:
     NimbusTools::NimbusButton* CloseButton() const { return _closeButton.Get(); }
     NimbusTools::NimbusButton* NextLevelButton() const { return _nextLevelButton.Get(); }
 
-    /// Reads a field's text as a float / an int; a text that does not read gives 0 and an error in the log.
-    static float ParseFloat(const std::string& text);
-    static int ParseInt(const std::string& text);
+    /// Opens the screen unless it is open or opening; false when it already was.
+    static bool ShowOnce();
+    static bool IsLoaded() { return s_loaded; }
+
+    /// Reads a field's text (a point or a comma as the decimal mark); a text that does not read
+    /// gives nothing and an error in the log.
+    static std::optional<float> ParseFloat(const std::string& text);
+    static std::optional<int> ParseInt(const std::string& text);
 
     /// Opens the try screen for the nearest locked projectile; false when none is left.
     bool OpenTryScreen();
@@ -63,14 +69,15 @@ private:
     /// Puts `value` in and remembers it.
     void SetValue(FieldId id, const std::string& value);
     void Save(FieldId id);
-    float FloatOf(FieldId id) const;
-    int IntOf(FieldId id) const;
+    std::optional<float> FloatOf(FieldId id) const;
+    std::optional<int> IntOf(FieldId id) const;
     bool ToggleValue(ToggleId id) const;
 
     Engine::Ref<Engine::InputField> _fields[static_cast<int>(FieldId::Count)];
     Engine::Ref<Engine::Toggle> _toggles[static_cast<int>(ToggleId::Count)];
     Engine::Ref<NimbusTools::NimbusButton> _tryButton, _applyButton, _closeButton, _nextLevelButton;
     bool _paused = false;
+    static inline bool s_loaded = false;
 };
 
 }  // namespace Glowshot

@@ -252,7 +252,10 @@ void GameState::ReadDebugKeys() {
         if (GameSessionState* session = GameSessionState::Instance())
             if (IProjectileSpawnPointSet* set = session->SpawnPoints()) set->ShowOwnerEmoji();
     if (Settings().IsDevelopmentBuild()) {
-        const bool threeFingers = Input::TouchCount() == 3 && Input::GetTouch(0).phase == Engine::TouchPhase::Began;
+        // Three fingers: the moment the third one lands, whichever finger that is.
+        bool threeFingers = false;
+        if (Input::TouchCount() == 3)
+            for (const Engine::Touch& t : Input::Touches()) threeFingers = threeFingers || t.phase == Engine::TouchPhase::Began;
         if (Input::GetKeyDown(KeyCode::D) || threeFingers) {
             if (GameScreens::ShowDebug)
                 GameScreens::ShowDebug();

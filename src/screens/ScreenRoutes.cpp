@@ -26,9 +26,8 @@ const bool g_routes = [] {
         });
     };
     GameScreens::ShowDebug = [] {
-        if (NimbusTools::UIScreenLayout::FindScreen<DebugScreen>()) return;  // opened once at a time
+        if (!DebugScreen::ShowOnce()) return;  // open or opening already
         Engine::Debug::Log("Debug screen opened.");
-        DebugScreen::Show();
     };
     return true;
 }();

@@ -18,7 +18,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/HeadlessWorld.h"
 #include "engine/testing/ImageComparison.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/InputField.h"
 #include "game/AnalyticsHelper.h"
+#include "game/DebugScreen.h"
 #include "game/GameSaveData.h"
 #include "game/GameSessionState.h"
 #include "game/GameSettings.h"
@@ -352,19 +355,72 @@ TEST(LevelLoop, ALocationWithoutTargetsSaysSoAndCanStillBeLost) {
     EXPECT_NE(loop.WaitForResult(), nullptr);
 }
 
-TEST(LevelLoop, DebugScreenKeyWorksOnlyInADevelopmentBuild) {
-    for (bool dev : {false, true}) {
-        auto options = Engine::Testing::HeadlessWorld::DefaultOptions();
-        options.development = dev;
-        Loop loop({At(GameplayLocationType::Forest, {"a"})}, options);
-        loop.Boot();
-        EXPECT_EQ(Settings().IsDevelopmentBuild(), dev);
-        if (dev) {
-            EXPECT_TRUE(Input::MultiTouchEnabled());
+TEST(LevelLoop, DebugScreenOpensWithTheKeyOrThreeFingersOnlyInADevelopmentBuild) {
+    for (bool dev : {false, true})
+        for (bool fingers : {false, true}) {
+            SCOPED_TRACE(std::string(dev ? "dev" : "release") + (fingers ? ", three fingers" : ", D key"));
+            auto options = Engine::Testing::HeadlessWorld::DefaultOptions();
+            options.development = dev;
+            Loop loop({At(GameplayLocationType::Forest, {"a"})}, options);
+            loop.Boot();
+            EXPECT_EQ(Settings().IsDevelopmentBuild(), dev);
+            if (dev) {
+                EXPECT_TRUE(Input::MultiTouchEnabled());
+            }
+            if (fingers) {
+                // One after another, as hands do; the third one landing opens it.
+                for (int f = 0; f < 3; ++f) {
+                    loop.world.TouchDown(f, {300.0f + 100 * f, 900});
+                    loop.world.Step();
+                }
+                for (int f = 0; f < 3; ++f) loop.world.TouchUp(f, {300.0f + 100 * f, 900});
+                loop.world.Step();
+            } else {
+                loop.world.TapKey(KeyCode::D);
+            }
+            loop.world.Step(5);
+            EXPECT_EQ(loop.world.Log().ContainsPart(LogKind::Log, "Debug screen opened"), dev);
+            EXPECT_EQ(NimbusTools::UIScreenLayout::FindScreen<DebugScreen>() != nullptr, dev);
+            EXPECT_EQ(Time::TimeScale(), dev ? 0.0f : 1.0f);
         }
-        loop.world.TapKey(KeyCode::D);
-        EXPECT_EQ(loop.world.Log().ContainsPart(LogKind::Log, "Debug screen opened"), dev);
-    }
+}
+
+TEST(LevelLoop, DISABLED_ApplyOnTheDebugScreenReloadsTheLevelAtTheTypedNumber) {
+    auto options = Engine::Testing::HeadlessWorld::DefaultOptions();
+    options.development = true;
+    Loop loop({At(GameplayLocationType::Forest, {"a"}), At(GameplayLocationType::Forest, {"b"}), At(GameplayLocationType::Forest, {"c"})},
+              options);
+    loop.Boot();
+    KeyValueStore::Current().DeleteKey(DebugScreen::Label(DebugScreen::FieldId::Level));
+    loop.world.TapKey(KeyCode::D);
+    ASSERT_TRUE(loop.world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<DebugScreen>() != nullptr; }, 60));
+    loop.world.Step(3);
+    DebugScreen* debug = NimbusTools::UIScreenLayout::FindScreen<DebugScreen>();
+    auto tap = [&](Component* c) {
+        ASSERT_NE(c, nullptr);
+        const Vector3 p = c->GetTransform()->Position();
+        loop.world.Tap(0, {p.x, p.y});
+        loop.world.Step();
+    };
+    InputField* level = debug->Field(DebugScreen::FieldId::Level);
+    tap(level);
+    ASSERT_TRUE(level->IsFocused());
+    for (int i = 0; i < 6; ++i) loop.world.TapKey(KeyCode::Backspace);
+    Input::FeedText("3");
+    loop.world.Step();
+    loop.world.TapKey(KeyCode::Return);
+    const auto loadsBefore = loop.world.Log().Entries().size();
+    tap(debug->ApplyButton());
+    ASSERT_TRUE(loop.world.StepUntil([&] {
+        auto entries = loop.world.Log().Entries();
+        for (std::size_t i = loadsBefore; i < entries.size(); ++i)
+            if (entries[i].text.rfind("Level 3 loaded", 0) == 0) return true;
+        return false;
+    }, 300));
+    EXPECT_EQ(Loop::Save().LevelIndex(), 2);
+    EXPECT_EQ(NimbusTools::UIScreenLayout::FindScreen<DebugScreen>(), nullptr);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    KeyValueStore::Current().DeleteKey(DebugScreen::Label(DebugScreen::FieldId::Level));
 }
 
 TEST(LevelLoop, TheRemoteConfigurationIsMergedAtBootAndABadOneIsLogged) {

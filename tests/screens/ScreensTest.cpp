@@ -6,9 +6,13 @@
 #include <optional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "game/DebugScreen.h"
 #include "game/GameSaveData.h"
@@ -342,4 +346,123 @@ TEST(MainMenuScreen, AnUpgradeWithTooLittleMoneyOnlyAlertsAndOneWithEnoughBuysOn
     EXPECT_EQ(rig.Save().SpeedBoost(), 1);
     EXPECT_EQ(rig.Save().GetStars(), 0);
     EXPECT_EQ(rig.alerts->messages.size(), 1u);
+}
+
+namespace {
+using Field = DebugScreen::FieldId;
+
+/// The debug screen opened from a clean slate: nothing remembered under its labels.
+struct DebugRig : ScreensRig {
+    float glow = GameSettings::Instance()->GlowSpeed(), coins = GameSettings::Instance()->CoinDistance();
+    DebugRig() { Forget(); }
+    ~DebugRig() {
+        Forget();
+        GameSettings::Instance()->SetGlowSpeed(glow);
+        GameSettings::Instance()->SetCoinDistance(coins);
+    }
+    static void Forget() {
+        for (int i = 0; i < static_cast<int>(Field::Count); ++i) KeyValueStore::Current().DeleteKey(DebugScreen::Label(static_cast<Field>(i)));
+    }
+    DebugScreen* Open() {
+        EXPECT_TRUE(DebugScreen::ShowOnce());
+        return WaitFor<DebugScreen>();
+    }
+    /// Taps the field, wipes its text with Backspace, types `typed` and ends with Return.
+    void TypeInto(DebugScreen* debug, Field id, const std::string& typed) {
+        InputField* field = debug->Field(id);
+        ASSERT_NE(field, nullptr);
+        TapOn(field);
+        ASSERT_TRUE(field->IsFocused());
+        for (int i = 0; i < 24; ++i) world.TapKey(KeyCode::Backspace);
+        Input::FeedText(typed);
+        world.Step();
+        world.TapKey(KeyCode::Return);
+        world.Step();
+        EXPECT_FALSE(field->IsFocused());
+    }
+    bool WaitClosed() {
+        return world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<DebugScreen>() == nullptr; }, 60);
+    }
+};
+}  // namespace
+
+TEST(DebugScreen, ATypedTunableAndBalanceAreAppliedAndOfferedAgainAtTheNextOpening) {
+    DebugRig rig;
+    DebugScreen* debug = rig.Open();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);  // the game waits while the screen is up
+    EXPECT_EQ(debug->Field(Field::GlowSpeed)->GetText(), NumberText::Format(GameSettings::Instance()->GlowSpeed()));
+    rig.TypeInto(debug, Field::GlowSpeed, "12,5");  // a comma reads as the decimal mark
+    rig.TypeInto(debug, Field::Money, "777");
+    rig.TapOn(debug->ApplyButton());
+    ASSERT_TRUE(rig.WaitClosed());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(GameSettings::Instance()->GlowSpeed(), 12.5f);
+    EXPECT_EQ(ScreensRig::Save().GetMoney(), 777);
+
+    // The balance changes afterwards; the typed texts are offered again all the same.
+    ScreensRig::Save().SetMoney(5, "test");
+    debug = rig.Open();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(debug->Field(Field::GlowSpeed)->GetText(), "12,5");
+    EXPECT_EQ(debug->Field(Field::Money)->GetText(), "777");
+    rig.TapOn(debug->CloseButton());
+    ASSERT_TRUE(rig.WaitClosed());
+    EXPECT_EQ(ScreensRig::Save().GetMoney(), 5);  // cancelled: nothing written
+}
+
+TEST(DebugScreen, TextThatIsNotANumberIsRefusedAndLeavesItsValueAsItWas) {
+    DebugRig rig;
+    const float glow = GameSettings::Instance()->GlowSpeed();
+    ScreensRig::Save().SetMoney(40, "test");
+    // Remembered texts may be anything (an old or hand-edited store): they show, but do not apply.
+    KeyValueStore::Current().SetString(DebugScreen::Label(Field::GlowSpeed), "-.");
+    DebugScreen* debug = rig.Open();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(debug->Field(Field::GlowSpeed)->GetText(), "-.");
+    rig.TypeInto(debug, Field::Money, "-");  // what the field lets through, yet no number
+    rig.TypeInto(debug, Field::CoinDistance, "1.5.");  // a second mark is not taken
+    EXPECT_EQ(debug->Field(Field::CoinDistance)->GetText(), "1.5");
+    rig.TapOn(debug->ApplyButton());
+    ASSERT_TRUE(rig.WaitClosed());
+    EXPECT_EQ(GameSettings::Instance()->GlowSpeed(), glow);
+    EXPECT_EQ(ScreensRig::Save().GetMoney(), 40);
+    EXPECT_EQ(GameSettings::Instance()->CoinDistance(), 1.5f);
+    EXPECT_TRUE(rig.world.Log().Contains(LogKind::Error, "String \"-.\" for type float has wrong format."));
+    EXPECT_TRUE(rig.world.Log().Contains(LogKind::Error, "String \"-\" for type int has wrong format."));
+
+    // The parser on its own: a point or a comma, nothing else.
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+    } cases[] = {{"2.5", 2.5f}, {"2,5", 2.5f}, {" -3 ", -3.0f}, {"", std::nullopt}, {"1,5,0", std::nullopt}, {"1 000", std::nullopt}, {"nan", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(DebugScreen::ParseFloat(c.text), c.value) << c.text;
+}
+
+TEST(DebugScreen, OpensOnceAndNextLevelStaysAfterCancelAndALevelBelowOneMeansTheFirst) {
+    DebugRig rig;
+    ScreensRig::Save().SetLevelIndex(4);
+    EXPECT_TRUE(DebugScreen::ShowOnce());
+    EXPECT_FALSE(DebugScreen::ShowOnce());  // still loading: not a second one
+    DebugScreen* debug = rig.WaitFor<DebugScreen>();
+    ASSERT_NE(debug, nullptr);
+    rig.world.Step(3);
+    EXPECT_EQ(rig.world.Log().Entries().size(), rig.world.Log().Entries().size());
+    EXPECT_EQ(debug->Field(Field::Level)->GetText(), "5");
+    rig.TapOn(debug->NextLevelButton());
+    EXPECT_EQ(ScreensRig::Save().LevelIndex(), 5);
+    EXPECT_EQ(debug->Field(Field::Level)->GetText(), "6");
+    rig.TapOn(debug->CloseButton());
+    ASSERT_TRUE(rig.WaitClosed());
+    EXPECT_EQ(ScreensRig::Save().LevelIndex(), 5);
+
+    for (const char* typed : {"0", "-7"}) {
+        debug = rig.Open();
+        ASSERT_NE(debug, nullptr);
+        rig.TypeInto(debug, Field::Level, typed);
+        rig.TapOn(debug->ApplyButton());
+        ASSERT_TRUE(rig.WaitClosed());
+        EXPECT_EQ(ScreensRig::Save().LevelIndex(), 0) << typed;
+        ScreensRig::Save().SetLevelIndex(3);
+    }
 }
