@@ -82,11 +82,8 @@ void UI3DProjectile::Prepare() {
         for (Renderer* r : GetGameObject()->GetComponentsInChildren<Renderer>(true)) _renderers.emplace_back(r);
 
     Shader* ui = Shader::Find(UIShaderName);
-    const Vector3 origin = GetTransform()->Position();
-    Bounds merged(origin, {0, 0, 0});
     for (const auto& ref : _renderers) {
-        Renderer* r = ref.Get();
-        for (Material* m : r->GetMaterials()) {
+        for (Material* m : ref->GetMaterials()) {
             if (!m || m->HasProperty(_FillState) || !ui) continue;
             // Visuals made for the level are lit by its sun; inside a screen they take the UI
             // shader, which keeps their colour and texture and brings its own light.
@@ -94,12 +91,23 @@ void UI3DProjectile::Prepare() {
             m->SetFloat("_CustomScale", 1.0f);
             m->SetFloat("_Perspective", 0.0f);
         }
-        merged.Encapsulate(r->GetBounds());
     }
+    MeasureBand();
+    SetRendererColor(_FillColor, _fillColor);
+}
+
+void UI3DProjectile::MeasureBand() {
+    // Measured in world units at the model's current size; a model created while its screen part
+    // is still scaled to nothing is measured on its first frame with a size.
+    _bandScale = GetTransform()->LossyScale().y;
+    if (std::abs(_bandScale) < 1e-6f) return;
+    const Vector3 origin = GetTransform()->Position();
+    Bounds merged(origin, {0, 0, 0});
+    for (const auto& ref : _renderers)
+        if (Renderer* r = ref.Get()) merged.Encapsulate(r->GetBounds());
     const float h = merged.Size().y;
     _min = merged.Min().y - origin.y + h * _minOffset;
     _max = merged.Max().y - origin.y + h * (_maxOffset - 1.0f);
-    SetRendererColor(_FillColor, _fillColor);
 }
 
 Camera* UI3DProjectile::UICamera() const {
@@ -113,10 +121,14 @@ Camera* UI3DProjectile::UICamera() const {
 void UI3DProjectile::LateUpdate() {
     Camera* cam = UICamera();
     if (!cam) return;
+    if (std::abs(_bandScale) < 1e-6f) MeasureBand();
+    if (std::abs(_bandScale) < 1e-6f) return;
     const Vector3 p = GetTransform()->Position();
-    // The model's own x and z, so a perspective camera measures the band where the model is.
-    SetRendererFloat(_FillStart, cam->WorldToScreenPoint({p.x, p.y + _min, p.z}).y);
-    SetRendererFloat(_FillEnd, cam->WorldToScreenPoint({p.x, p.y + _max, p.z}).y);
+    // The band follows the model's size (a bounce, a screen part scaling in) as well as its place;
+    // the model's own x and z, so a perspective camera measures the band where the model is.
+    const float k = GetTransform()->LossyScale().y / _bandScale;
+    SetRendererFloat(_FillStart, cam->WorldToScreenPoint({p.x, p.y + _min * k, p.z}).y);
+    SetRendererFloat(_FillEnd, cam->WorldToScreenPoint({p.x, p.y + _max * k, p.z}).y);
 }
 
 void UI3DProjectile::OnDestroy() {

@@ -9,8 +9,9 @@
 // Preview models are the resources "UI3DProjectiles/UI3DProjectile_<ProjectileType>"; each nests the
 // projectile's visual. Renderers whose material has no fill property are moved to the UI shader
 // "Corvane/UI/DefaultShader" (its own light, no fake perspective), so any visual can be previewed.
-// The fill band (bottom and top of the model) is measured once when the model is created and turned
-// into screen heights every frame, so the line stays on the model while the model moves.
+// The fill band (bottom and top of the model) is measured once when the model is created (or on its
+// first frame with a size) and turned into screen heights every frame, so the line stays on the
+// model while the model moves or scales.
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ public:
 
 private:
     void Prepare();
+    void MeasureBand();
     Engine::Camera* UICamera() const;
 
     std::vector<Engine::Ref<Engine::Renderer>> _renderers;
@@ -68,6 +70,7 @@ private:
     Engine::Tween _progressTween;
     float _progress = 0;
     float _min = 0, _max = 0;
+    float _bandScale = 0;  // the model's world y scale when the band was measured
     bool _prepared = false;
 };
 

@@ -168,6 +168,29 @@ TEST(UI3DProjectile, FillAnimatesOverItsTimeCompletesWhiteAndFollowsAMovingModel
     EXPECT_NEAR(p->GetTransform()->LocalScale().x, 1.0f, 1e-4f);
 }
 
+TEST(UI3DProjectile, AModelCreatedInAPartScaledToNothingGetsItsBandWhenItScalesIn) {
+    PreviewRig rig;
+    UI3DProjectile* whole = UI3DProjectile::InstantiateForUi(ProjectileType::Toaster, rig.Anchor(), 50);
+    Transform* hidden = rig.Anchor();
+    hidden->SetLocalScale({0, 0, 0});
+    UI3DProjectile* late = UI3DProjectile::InstantiateForUi(ProjectileType::Toaster, hidden, 50);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(late, nullptr);
+    auto band = [](UI3DProjectile* p) {
+        const Material* m = p->Renderers().front()->DrawMaterial(0);
+        return m->GetFloat(UI3DProjectile::_FillEnd) - m->GetFloat(UI3DProjectile::_FillStart);
+    };
+    rig.world.Step();
+    const float full = band(whole);
+    EXPECT_GT(full, 10.0f);
+    hidden->SetLocalScale({0.5f, 0.5f, 0.5f});  // half way through its entrance
+    rig.world.Step();
+    EXPECT_NEAR(band(late), full * 0.5f, 0.5f);
+    hidden->SetLocalScale({1, 1, 1});
+    rig.world.Step();
+    EXPECT_NEAR(band(late), full, 0.5f);
+}
+
 TEST(UI3DProjectile, AKindWithoutAModelGivesNoPreview) {
     PreviewRig rig;
     EXPECT_EQ(UI3DProjectile::InstantiateForUi(ProjectileType::None, rig.Anchor(), 10), nullptr);
