@@ -20,12 +20,14 @@ ENGINE_COMPONENT(NimbusTools::TemporaryAppSplash)
 namespace NimbusTools {
 
 namespace {
-/// Fades a group out over 0.6 s (in-expo) and destroys the splash object at the end.
+/// Fades a group out over 0.6 s (in-expo) and destroys the splash object at the end. Touches pass
+/// through a fading splash: the game under it is already live.
 void FadeAndDestroy(Engine::CanvasGroup* group, Engine::GameObject* go, bool unscaled) {
     if (!group) {
         Engine::Object::Destroy(go);
         return;
     }
+    group->SetBlocksRaycasts(false);
     Engine::Tweens::To(group, [group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 0.0f, 0.6f)
         .SetEase(Engine::Ease::InExpo)
         .SetUpdate(unscaled)

@@ -20,6 +20,7 @@
 #include "engine/testing/ImageComparison.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "game/AnalyticsHelper.h"
 #include "game/DebugScreen.h"
 #include "game/GameSaveData.h"
@@ -385,21 +386,26 @@ TEST(LevelLoop, DebugScreenOpensWithTheKeyOrThreeFingersOnlyInADevelopmentBuild)
         }
 }
 
-TEST(LevelLoop, DISABLED_ApplyOnTheDebugScreenReloadsTheLevelAtTheTypedNumber) {
+TEST(LevelLoop, ApplyOnTheDebugScreenReloadsTheLevelAtTheTypedNumber) {
     auto options = Engine::Testing::HeadlessWorld::DefaultOptions();
     options.development = true;
+    options.width = 720;  // the phone's portrait screen, where the whole debug panel fits
+    options.height = 1280;
     Loop loop({At(GameplayLocationType::Forest, {"a"}), At(GameplayLocationType::Forest, {"b"}), At(GameplayLocationType::Forest, {"c"})},
               options);
     loop.Boot();
+    // Taps reach the screens once the splash has faded away.
+    ASSERT_TRUE(loop.world.StepUntil([] { return FindObjectsOfType<NimbusTools::NimbusAppSplash>(true).empty(); }, 300));
     KeyValueStore::Current().DeleteKey(DebugScreen::Label(DebugScreen::FieldId::Level));
     loop.world.TapKey(KeyCode::D);
     ASSERT_TRUE(loop.world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<DebugScreen>() != nullptr; }, 60));
     loop.world.Step(3);
     DebugScreen* debug = NimbusTools::UIScreenLayout::FindScreen<DebugScreen>();
+    // The screens draw through the UI camera here: a tap goes where that camera shows the control.
+    Camera* uiCamera = debug->GetCanvas()->GetRenderMode() == RenderMode::ScreenSpaceOverlay ? nullptr : debug->GetCanvas()->WorldCamera();
     auto tap = [&](Component* c) {
         ASSERT_NE(c, nullptr);
-        const Vector3 p = c->GetTransform()->Position();
-        loop.world.Tap(0, {p.x, p.y});
+        loop.world.Tap(0, RectTransformUtility::WorldToScreenPoint(uiCamera, c->GetTransform()->Position()));
         loop.world.Step();
     };
     InputField* level = debug->Field(DebugScreen::FieldId::Level);
