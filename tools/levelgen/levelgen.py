@@ -438,8 +438,7 @@ class Location:
     def ring(self, tag, pos):
         c = self.accent(tag)
         look = [{'name': 'Gate', 'transform': {'_localRotation': [90, 0, 0]},
-                 'components': look_comps(('Torus', {'radius': 1.3, 'tube': 0.14, 'segments': 28, 'sides': 8}), mat(c))},
-                {'name': 'Glass', 'transform': {'_localScale': [2.4, 2.4, 0.04]}, 'components': look_comps('Cube', mat('#DDEBFF'))}]
+                 'components': look_comps(('Torus', {'radius': 1.3, 'tube': 0.14, 'segments': 28, 'sides': 8}), mat(c))}]
         self._target(tag, 'Ring', pos, {'type': 'BoxCollider', 'fields': {'_size': [2.6, 2.6, 0.3]}}, look)
 
     def breakable(self, tag, pos, size, parts, rot=None, stars=0, shards=4, radius=None, deco=None, name=None):
