@@ -71,6 +71,12 @@ void Material::SetColor(int id, const Engine::Color& c) { Slot(id, ShaderPropert
 void Material::SetVector(int id, const Vector4& v) { Slot(id, ShaderPropertyType::Vector).value = v; }
 void Material::SetTexture(int id, Texture2D* t) { Slot(id, ShaderPropertyType::Texture).texture = t; }
 
+void Material::Fields(FieldVisitor& v) {
+    Asset::Fields(v);
+    for (MaterialValue& value : _values)
+        if (value.type == ShaderPropertyType::Texture) v(Shader::IDToName(value.id), value.texture);
+}
+
 const MaterialValue* Material::FindValue(int id) const {
     for (auto& v : _values)
         if (v.id == id) return &v;

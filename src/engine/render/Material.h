@@ -96,6 +96,10 @@ public:
     /// Bumped by every change (shader or value).
     std::uint64_t Revision() const { return _revision; }
 
+    /// The textures it holds, each under its property's name: what a walk over the assets in use
+    /// must see so that a texture read with a material file stays while the material is drawn.
+    void Fields(FieldVisitor& v) override;
+
 protected:
     void DestroyNow() override;
 

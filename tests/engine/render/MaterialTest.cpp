@@ -160,3 +160,23 @@ TEST(Material, LoadsFromFileAndNamesFaultsWithFileAndPath) {
         }
     }
 }
+
+TEST(Material, ATextureReadWithAMaterialFileStaysWhileTheMaterialIsInUse) {
+    // A screen closing frees unused assets; a material still drawn must keep the texture its file
+    // named (effects drew as plain squares once the menu had closed).
+    Testing::HeadlessWorld world;
+    Resources::SetRoot(std::string(GLOWSHOT_TEST_DIR) + "/fixtures/Resources");
+    auto* material = dynamic_cast<Material*>(Resources::LoadDependency("Materials/Dotted"));
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->GetTexture("_MainTex"), nullptr);
+    Ref<Texture2D> texture = material->GetTexture("_MainTex");
+    GameObject* shown = Primitives::Create(PrimitiveType::Quad, "Shown", nullptr, material);
+
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(texture);
+    EXPECT_EQ(material->GetTexture("_MainTex"), texture.Get());
+
+    Object::DestroyImmediate(shown);
+    Resources::UnloadUnusedAssets();
+    EXPECT_FALSE(texture) << "nothing draws with the material any more";
+}
