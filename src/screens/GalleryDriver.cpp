@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -38,6 +39,15 @@ void GalleryDriver::EnsureCreated() {
 }
 
 void GalleryDriver::Update() {
+    if (_state == "first-hit") {
+        // The bot plays (--autoplay); the picture is taken a few frames after the first quest hit,
+        // while the target still reacts, and the run ends there.
+        GameSessionState* session = GameSessionState::Instance();
+        if (_hitFrame < 0 && session && session->GameplayStarted() && session->TargetsLeft() < session->TargetsCount())
+            _hitFrame = Time::FrameCount();
+        if (_hitFrame >= 0 && Time::FrameCount() - _hitFrame >= 6) Application::Quit();
+        return;
+    }
     MainMenuScreen* menu = NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>();
     GameSaveData* save = GameSaveData::Instance();
     if (_step == 0) {

@@ -2,9 +2,11 @@
 // GalleryDriver: puts the running game into one screen state for a picture, when the environment
 // variable GLOWSHOT_GALLERY names it (scripts/gallery runs the game once per state). It plays the
 // real flow: it presses play, wins or loses the level, steps the shop, opens settings or the
-// rate-app prompt. Without the variable it does not exist.
+// rate-app prompt. "first-hit" leaves the play to the bot and ends the run just after the level's
+// first quest hit. Without the variable it does not exist.
 //
 //   GLOWSHOT_GALLERY=result-win glowshot --offscreen --frames 500 --screenshot win.png
+//   GLOWSHOT_GALLERY=first-hit glowshot --autoplay --offscreen --frames 3000 --screenshot hit.png
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -24,6 +26,7 @@ private:
     std::string _state;
     int _step = 0;
     double _menuSeen = -1;
+    long long _hitFrame = -1;  // the frame of the first quest hit (first-hit)
 };
 
 }  // namespace Glowshot
