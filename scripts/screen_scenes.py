@@ -1,24 +1,37 @@
 #!/usr/bin/env python3
-"""Writes the scene files of the game's screens (assets/scenes/<Screen>.scene.json) and the flying
-icon prefabs (assets/resources/BucksPuff, StarsPuff) from the layouts below.
+"""Writes the scene files of the game's screens (assets/scenes/<Screen>.scene.json), the in-game HUD
+of the first scene (the HUD object of assets/scenes/Main.scene.json), the flying icon prefabs
+(assets/resources/BucksPuff, StarsPuff) and the screens' generated pictures (the rounded panel
+sprite and the icons under assets/resources/UI) from the layouts below.
 Run it after changing a layout: scripts/screen_scenes.py"""
-import json, os
+import json, math, os, struct, zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FONT = "res:Fonts/DejaVuSans"
+BOLD = "res:Fonts/DejaVuSans-Bold"
 
-# Palette
-NAVY = [0.07, 0.09, 0.2, 1]
+
+def hexc(h, a=1.0):
+    return [round(int(h[i:i + 2], 16) / 255, 3) for i in (1, 3, 5)] + [a]
+
+
+# Palette: cream panels and dark ink, one accent per action, gold stars and green money.
+NAVY = hexc("#2B2D42")
 WHITE = [1, 1, 1, 1]
-GOLD = [1.0, 0.8, 0.22, 1]
-GREEN = [0.27, 0.8, 0.42, 1]
-BLUE = [0.24, 0.55, 1.0, 1]
-PURPLE = [0.6, 0.36, 0.98, 1]
-RED = [0.98, 0.36, 0.42, 1]
-DARK = [0.12, 0.14, 0.26, 1]
-PANEL = [0.97, 0.97, 1.0, 1]
-INK = [0.15, 0.17, 0.3, 1]
-
+GOLD = hexc("#FFD23D")
+GREEN = hexc("#57C25C")
+BLUE = hexc("#3D8BFF")
+PURPLE = hexc("#8E5BF0")
+RED = hexc("#E8403A")
+ORANGE = hexc("#FF7A2E")
+DARK = hexc("#2B2D42")
+GLASS = hexc("#2B2D42", 0.8)      # dark translucent panels over the 3D view
+PANEL = hexc("#F4F1EA")
+INK = hexc("#2B2D42")
+FIELD = hexc("#E4E0D6")
+MUTED = hexc("#8A8C9C")
+OUTLINE = hexc("#1B1C2B", 0.9)
+ROUNDED = "res:UI/Rounded"
 
 def rect(pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "fields": {"_anchorMin": list(amin), "_anchorMax": list(amax or amin),
@@ -50,9 +63,14 @@ def image(color=WHITE, sprite=None, sliced=False, raycast=False, **extra):
     return {"type": "Image", "fields": f}
 
 
-def text(t, size=60, color=WHITE, align="MiddleCenter"):
+def text(t, size=60, color=WHITE, align="MiddleCenter", font=BOLD):
     return {"type": "Text", "fields": {"_text": t, "_fontSize": size, "_color": color, "_alignment": align,
-                                        "_font": FONT, "_raycastTarget": False}}
+                                        "_font": font, "_raycastTarget": False}}
+
+
+def outline(d=3, color=OUTLINE):
+    """A dark rim around a text, so white and gold words read over any part of the 3D view."""
+    return {"type": "Outline", "fields": {"_effectColor": color, "_effectDistance": [d, d]}}
 
 
 def shadow(d=(4, -6), a=0.45):
@@ -64,15 +82,16 @@ def group(alpha=1):
 
 
 def label(name, t, size, color=WHITE, pos=(0, 0), box=(900, 160), id=None, sh=True, amin=(0.5, 0.5)):
-    comps = [text(t, size, color)] + ([shadow()] if sh else [])
+    comps = [text(t, size, color)] + ([outline(max(2, size // 30)), shadow()] if sh else [])
     return node(name, rect(pos, box, amin), comps, id=id)
 
 
 def button(name, caption, color, pos, size, id, caption_id=None, rewarded=None, font=64, children=(), active=True):
     """A rounded button that fades with its own canvas group; `rewarded` adds the rewarded-video
     module with that placement."""
-    comps = [image(color, "res:UI/Rounded", True, True),
-             {"type": "NimbusButton", "fields": {"_transition": "None", "_group": "@" + id}}, group()]
+    comps = [image(color, ROUNDED, True, True),
+             {"type": "ScalableNimbusButton", "fields": {"_transition": "None", "_group": "@" + id, "_pressScale": [0.95, 0.9]}},
+             group()]
     if rewarded:
         comps.append({"type": "RewardedVideoButtonModule", "fields": {"_adsPlacement": rewarded}})
     kids = list(children)
@@ -95,15 +114,15 @@ def safe(children):
 
 
 def star(pos, size=90, id=None):
-    return node("Star", rect(pos, (size, size)), [image(GOLD, "res:UI/Framework/Star")], id=id)
+    return node("Star", rect(pos, (size, size)), [image(WHITE, "res:UI/Framework/Star", _preserveAspect=True)], id=id)
 
 
 # ---------------------------------------------------------------- result
 def result_scene():
     win = node("Win", stretch(), [], [
         node("Confetti", stretch(), [{"type": "Confetti", "fields": {}}], id="confetti"),
-        label("Title", "YOU WIN!", 150, GOLD, (0, 720), (1000, 200)),
-        label("NextGift", "NEW SKIN PROGRESS", 54, WHITE, (0, 560), (1000, 100), id="nextGift"),
+        label("Title", "YOU WIN!", 140, GOLD, (0, 640), (1000, 190)),
+        label("NextGift", "NEW SKIN PROGRESS", 50, WHITE, (0, 500), (1000, 90), id="nextGift"),
         node("Shine", rect((0, 250), (760, 760)), [group(0)], [
             node("Rays", stretch(), [{"type": "RaysImage", "fields": {"_color": [1, 0.9, 0.5, 0.35], "_raysCount": 14,
                                       "_rayWidth": 0.5, "_innerRadius": 0.05, "_raycastTarget": False}},
@@ -116,27 +135,27 @@ def result_scene():
                 node("Icon", rect((0, 0), (300, 300)), [image([0.62, 0.42, 1.0, 1], "res:UI/Circle", _preserveAspect=True)],
                      [node("Mark", stretch(), [text("?", 200, WHITE), shadow((5, -7), 0.35)])], id="previewIcon"),
             ], id="anchor"),
-            node("Bar", rect((0, -230), (560, 64)), [image(DARK, "res:UI/Rounded", True)], [
+            node("Bar", rect((0, -230), (560, 64)), [image(GLASS, ROUNDED, True)], [
                 node("Fill", rect((0, 0), (-16, -16), (0, 0), (1, 1)),
                      [image(GOLD, None, False, False, _type="Filled", _fillMethod="Horizontal", _fillAmount=0.3)],
                      id="previewFill"),
-                node("Percent", stretch(), [text("0%", 44, WHITE), shadow((2, -3))], id="previewPercent"),
+                node("Percent", stretch(), [text("0%", 42, WHITE), outline(2)], id="previewPercent"),
             ]),
             node("Poof", rect((0, 30), (500, 500)), [image([1, 1, 1, 0.0], "res:UI/Framework/Glow")], id="poof", active=False),
         ], id="projectileBase"),
         node("Earned", rect((0, -190), (700, 170)), [group(0)], [
-            node("Pill", stretch(), [image([0, 0, 0, 0.35], "res:UI/Rounded", True)]),
+            node("Pill", stretch(), [image(GLASS, ROUNDED, True)]),
             star((-150, 0), 120),
-            node("Value", rect((60, 0), (360, 160)), [text("10", 110, WHITE), shadow()], id="moneyValue"),
+            node("Value", rect((60, 0), (360, 160)), [text("10", 110, WHITE), outline(4), shadow()], id="moneyValue"),
         ], id="earned"),
         node("GetGroup", rect((0, -470), (700, 200)), [group(0)], [
             node("Bounce", stretch(), [], [
                 button("GetButton", "", GREEN, (0, 0), (680, 190), "getButton", rewarded="ad_rewarded_result_xmoney",
                        children=[
-                           node("Play", rect((-240, 0), (90, 90)), [text("\u25b6", 70, WHITE)]),
-                           node("Claim", rect((-30, 0), (300, 150)), [text("CLAIM", 70, WHITE), shadow((3, -4), 0.3)]),
-                           node("Bonus", rect((190, 0), (170, 150)), [text("+20", 70, GOLD), shadow((3, -4), 0.4)], id="moneyXN"),
-                           star((300, 0), 70),
+                           node("Play", rect((-265, 0), (80, 80)), [text("\u25b6", 60, WHITE)]),
+                           node("Claim", rect((-75, 0), (280, 150)), [text("CLAIM", 66, WHITE), shadow((3, -4), 0.3)]),
+                           node("Bonus", rect((140, 0), (190, 150)), [text("+20", 66, GOLD, "MiddleRight"), outline(3)], id="moneyXN"),
+                           star((275, 0), 76),
                        ]),
             ], id="btnBounce"),
         ], id="getGroup"),
@@ -146,14 +165,14 @@ def result_scene():
         ], id="unlockGroup"),
         node("No", rect((0, -690), (520, 120)), [image([0, 0, 0, 0.001], raycast=True),
                                                  {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-             [node("Label", stretch(), [text("NO, THANKS", 52, [1, 1, 1, 0.85])], id="noText")], id="noButton"),
+             [node("Label", stretch(), [text("NO, THANKS", 50, [1, 1, 1, 0.9]), outline(2)], id="noText")], id="noButton"),
         node("SkipUnlock", rect((0, -690), (520, 120)), [image([0, 0, 0, 0.001], raycast=True),
                                                          {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-             [node("Label", stretch(), [text("NO, THANKS", 52, [1, 1, 1, 0.85])], id="skipUnlockText")], id="skipUnlock"),
+             [node("Label", stretch(), [text("NO, THANKS", 50, [1, 1, 1, 0.9]), outline(2)], id="skipUnlockText")], id="skipUnlock"),
     ], id="win")
     fail = node("Fail", stretch(), [], [
         node("FailScaler", rect((0, 420), (1080, 300)), [], [
-            node("FailText", stretch(), [text("TRY AGAIN", 150, RED), shadow((5, -8), 0.5)], id="failText"),
+            node("FailText", stretch(), [text("TRY AGAIN", 150, RED), outline(5), shadow((5, -8), 0.5)], id="failText"),
         ], id="failScaler"),
         label("FailHint", "SO CLOSE! GIVE IT ANOTHER SHOT", 46, [1, 1, 1, 0.8], (0, 240), (1000, 90)),
         node("RestartGroup", rect((0, -200), (700, 210)), [group(0)], [
@@ -186,29 +205,29 @@ def ability(name, id, x, sprite):
         return node("Ads" if ads else "Money", stretch(), [{"type": "AbilityButtonModule", "fields": {
             "_icon": "@" + fid + "_icon", "_name": "@" + fid + "_name", "_level": "@" + fid + "_level",
             "_levelAdditinal": "@" + fid + "_extra"}}], [
-            node("Icon", rect((0, 70), (120, 120)), [image(WHITE, sprite)], id=fid + "_icon"),
-            node("Name", rect((0, -20), (300, 60)), [text(name, 44, WHITE), shadow((2, -3))], id=fid + "_name"),
-            node("Level", rect((0, -70), (300, 50)), [text("Level 1", 36, [1, 1, 1, 0.85])], id=fid + "_level"),
-            node("Extra", rect((110, 110), (110, 56)), [text("+2", 40, GOLD), shadow((2, -3))], id=fid + "_extra"),
+            node("Icon", rect((0, 62), (110, 110)), [image(GOLD, sprite, _preserveAspect=True)], id=fid + "_icon"),
+            node("Name", rect((0, -22), (300, 60)), [text(name, 46, WHITE), shadow((2, -3))], id=fid + "_name"),
+            node("Level", rect((0, -72), (300, 50)), [text("Level 1", 34, [1, 1, 1, 0.8], font=FONT)], id=fid + "_level"),
+            node("Extra", rect((100, 100), (110, 56)), [text("+2", 40, GOLD), outline(2)], id=fid + "_extra"),
         ], id=fid)
     money = node("MoneyButton", rect((0, -190), (300, 110)),
-                 [image(GREEN, "res:UI/Rounded", True, True), {"type": "NimbusButton", "fields": {"_transition": "None"}},
+                 [image(GREEN, ROUNDED, True, True), {"type": "ScalableNimbusButton", "fields": {"_transition": "None", "_pressScale": [0.95, 0.9]}},
                   {"type": "CurrencyButtonModule", "fields": {"_icon": "@" + id + "_costIcon", "_costText": "@" + id + "_cost",
                                                                "_boundCurrency": 1, "_cost": 10}}],
-                 [node("CostIcon", rect((-80, 0), (70, 70)), [image(GOLD, "res:UI/Framework/Star")], id=id + "_costIcon"),
+                 [node("CostIcon", rect((-80, 0), (76, 76)), [image(WHITE, "res:UI/Framework/Star", _preserveAspect=True)], id=id + "_costIcon"),
                   node("Cost", rect((30, 0), (170, 90)), [text("10", 56, WHITE), shadow((2, -3))], id=id + "_cost")],
                  id=id + "_money")
     ads = node("AdsButton", rect((0, -190), (300, 110)),
-               [image(PURPLE, "res:UI/Rounded", True, True), {"type": "NimbusButton", "fields": {"_transition": "None"}},
+               [image(PURPLE, ROUNDED, True, True), {"type": "ScalableNimbusButton", "fields": {"_transition": "None", "_pressScale": [0.95, 0.9]}},
                 {"type": "RewardedVideoButtonModule", "fields": {}}],
                [node("Cap", stretch(), [text("\u25b6 FREE", 50, WHITE), shadow((2, -3))])], id=id + "_ads")
     return node(name, rect((x, -400), (320, 330)), [group(0), {"type": "AbilityButton", "fields": {
         "_canvasGroup": "@" + id, "_moneyModule": "@" + id + "_money", "_adsModule": "@" + id + "_ads",
         "_moneyAbilityModule": "@" + id + "_mface", "_adsAbilityModule": "@" + id + "_aface",
-        "_powerSprite": "res:UI/Framework/Glow", "_speedSprite": "res:UI/Framework/Glow",
+        "_powerSprite": "res:UI/Burst", "_speedSprite": "res:UI/Bolt",
         "_bounceBase": "@" + id + "_bounce", "_flashCanvasGroup": "@" + id + "_flash", "_flashIcon": "@" + id + "_flashIcon"}}], [
         node("Bounce", stretch(), [], [
-            node("Card", rect((0, 40), (300, 260)), [image([0.16, 0.2, 0.42, 0.92], "res:UI/Rounded", True)]),
+            node("Card", rect((0, 40), (300, 260)), [image(GLASS, ROUNDED, True)]),
             node("Faces", rect((0, 40), (300, 260)), [], [face(id + "_mface", False), face(id + "_aface", True)]),
             money, ads,
             node("Flash", rect((0, 40), (300, 260)), [group(1)], [
@@ -223,15 +242,16 @@ def main_menu_scene():
         "_leftButton": "@left", "_rightButton": "@right", "_leftButtonCanvasGroup": "@leftG", "_rightButtonCanvasGroup": "@rightG",
         "_getButton": "@shopGet", "_getButtonCanvasGroup": "@shopGetG",
         "_projectileName": "@shopName"}}], [
-        node("Name", rect((0, 250), (900, 90)), [text("", 54, WHITE), shadow()], id="shopName"),
+        node("NameBack", rect((0, 250), (760, 100)), [image(GLASS, ROUNDED, True)]),
+        node("Name", rect((0, 250), (900, 90)), [text("", 52, WHITE), shadow()], id="shopName"),
         node("LeftG", rect((-420, 20), (170, 170)), [group(0)], [
-            node("Left", stretch(), [image([1, 1, 1, 0.92], "res:UI/Circle", raycast=True),
-                                     {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-                 [node("A", stretch(), [text("<", 100, INK)])], id="left")], id="leftG"),
+            node("Left", stretch(), [image(PANEL, "res:UI/Circle", raycast=True),
+                                     {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
+                 [node("A", rect((-6, 0), (0, 0), (0, 0), (1, 1)), [text("\u25c0", 80, INK)])], id="left")], id="leftG"),
         node("RightG", rect((420, 20), (170, 170)), [group(0)], [
-            node("Right", stretch(), [image([1, 1, 1, 0.92], "res:UI/Circle", raycast=True),
-                                      {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-                 [node("A", stretch(), [text(">", 100, INK)])], id="right")], id="rightG"),
+            node("Right", stretch(), [image(PANEL, "res:UI/Circle", raycast=True),
+                                      {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
+                 [node("A", rect((6, 0), (0, 0), (0, 0), (1, 1)), [text("\u25b6", 80, INK)])], id="right")], id="rightG"),
         node("GetG", rect((0, -230), (620, 170)), [group(0)], [
             button("Get", "\u25b6  GET IT FREE", PURPLE, (0, 0), (600, 160), "shopGet", rewarded="ad_rewarded_shop_unlock", font=58)],
              id="shopGetG"),
@@ -241,18 +261,18 @@ def main_menu_scene():
              [image([0, 0, 0, 0.001], raycast=True), {"type": "NimbusButton", "fields": {"_transition": "None"}}], [], id="play"),
         node("Bounce", rect((0, -800), (900, 150)), [group(1)], [
             node("Blocker", stretch(), [image([0, 0, 0, 0.001], raycast=True)], id="playBlocker"),
-            node("Caption", stretch(), [text("TAP TO PLAY", 84, WHITE), shadow((4, -6), 0.5)], id="playText"),
+            node("Caption", stretch(), [text("TAP TO PLAY", 88, WHITE), outline(4), shadow((4, -7), 0.5)], id="playText"),
         ], id="playBounce"),
     ], id="playGroup")
     levels = node("LevelsMap", rect((0, -390), (1000, 130), (0.5, 1)), [group(1), {"type": "LevelsMap", "fields": {
         "_container": "@mapPoints", "_pointSprite": "res:UI/Circle", "_spacing": 105}}], [
-        node("Back", rect((0, 0), (940, 130)), [image([0.07, 0.09, 0.2, 0.55], "res:UI/Rounded", True)]),
+        node("Back", rect((0, 0), (940, 130)), [image(GLASS, ROUNDED, True)]),
         node("Points", rect((0, 0), (900, 100)), [], id="mapPoints"),
     ], id="map")
     main = node("Main", stretch(), [], [
         levels, shop, play,
-        node("Abilities", stretch(), [], [ability("SPEED", "speed", -200, "res:UI/Framework/Glow"),
-                                          ability("POWER", "power", 200, "res:UI/Framework/Glow")], id="abilities"),
+        node("Abilities", stretch(), [], [ability("SPEED", "speed", -200, "res:UI/Bolt"),
+                                          ability("POWER", "power", 200, "res:UI/Burst")], id="abilities"),
     ], id="mainRoot")
     premium = node("Premium", stretch(), [group(1)], [
         label("PremiumText", "BONUS LEVEL!", 130, GOLD, (0, 560), (1000, 200), id="premiumText"),
@@ -269,7 +289,7 @@ def main_menu_scene():
              id="premiumPlayG"),
         node("No", rect((0, -620), (520, 120)), [image([0, 0, 0, 0.001], raycast=True),
                                                  {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-             [node("Label", stretch(), [text("NO, THANKS", 52, [1, 1, 1, 0.85])], id="premiumNoText")], id="premiumNo"),
+             [node("Label", stretch(), [text("NO, THANKS", 50, [1, 1, 1, 0.9]), outline(2)], id="premiumNoText")], id="premiumNo"),
     ], id="premiumRoot")
     fields = {"_mainMenuRoot": "@mainRoot", "_premiumRoot": "@premiumRoot", "_playButton": "@play",
               "_playButtonTouchBlocker": "@playBlocker", "_playButtonTouchText": "@playText", "_playButtonCanvas": "@playGroup",
@@ -288,26 +308,26 @@ def main_menu_scene():
 # ---------------------------------------------------------------- settings / rate app
 def toggle(name, caption, y, id):
     return node(name, rect((0, y), (760, 130)), [], [
-        node("Caption", rect((-170, 0), (420, 110)), [text(caption, 60, INK, "MiddleLeft")]),
-        node("Switch", rect((240, 0), (200, 100)), [image([0.3, 0.8, 0.45, 1], "res:UI/Rounded", True, True, ),
+        node("Caption", rect((-170, 0), (420, 110)), [text(caption, 56, INK, "MiddleLeft")]),
+        node("Switch", rect((240, 0), (200, 100)), [image(GREEN, ROUNDED, True, True, ),
                                                   {"type": "NimbusToggle", "fields": {"_back": "@" + id, "_switch": "@" + id + "_knob",
                                                                                       "_onPosition": [50, 0, 0], "_offPosition": [-50, 0, 0],
-                                                                                      "_onColor": GREEN, "_offColor": [0.7, 0.72, 0.8, 1],
+                                                                                      "_onColor": GREEN, "_offColor": MUTED,
                                                                                       "_isOn": True}}],
              [node("Knob", rect((50, 0), (84, 84)), [image(WHITE, "res:UI/Circle")], id=id + "_knob")], id=id),
     ])
 
 
 def settings_scene():
-    panel = node("Panel", rect((0, 0), (860, 1100)), [image(PANEL, "res:UI/Rounded", True, True), group(1)], [
-        node("Header", rect((0, 460), (860, 180)), [image(BLUE, "res:UI/Rounded", True)],
-             [node("T", stretch(), [text("SETTINGS", 90, WHITE), shadow()])]),
-        toggle("Music", "MUSIC", 220, "bgm"), toggle("Sound", "SOUND", 60, "sfx"), toggle("Haptics", "VIBRATION", -100, "haptic"),
-        button("Privacy", "PRIVACY", BLUE, (0, -290), (520, 130), "gdpr", font=52),
-        node("Version", rect((0, -470), (760, 70)), [text("", 36, [0.4, 0.42, 0.55, 1])], id="version"),
-        node("Close", rect((380, 500), (130, 130)), [image(RED, "res:UI/Circle", raycast=True),
-                                                    {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-             [node("X", stretch(), [text("X", 70, WHITE)])], id="close"),
+    panel = node("Panel", rect((0, 0), (860, 1000)), [image(PANEL, ROUNDED, True, True), group(1)], [
+        node("Header", rect((0, 410), (860, 180)), [image(BLUE, ROUNDED, True)],
+             [node("T", stretch(), [text("SETTINGS", 84, WHITE), outline(3), shadow()])]),
+        toggle("Music", "MUSIC", 190, "bgm"), toggle("Sound", "SOUND", 40, "sfx"), toggle("Haptics", "VIBRATION", -110, "haptic"),
+        button("Privacy", "PRIVACY", BLUE, (0, -280), (520, 130), "gdpr", font=50),
+        node("Version", rect((0, -440), (760, 70)), [text("", 34, MUTED, font=FONT)], id="version"),
+        node("Close", rect((370, 440), (130, 130)), [image(RED, "res:UI/Circle", raycast=True),
+                                                    {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
+             [node("X", stretch(), [text("\u2715", 64, WHITE)])], id="close"),
     ], id="panel")
     fields = {"_shade": "@shade", "_back": "@panel", "_closeButton": "@close", "_canvasGroup": "@panel", "_bgmToggle": "@bgm",
               "_sfxToggle": "@sfx", "_hapticToggle": "@haptic", "_gdprButton": "@gdpr", "_version": "@version"}
@@ -321,10 +341,11 @@ def rate_scene():
     return canvas_root("RateAppScreen", fields, [
         node("Shade", stretch(), [image([0.03, 0.04, 0.12, 0.8], raycast=True), group(1)], id="shade"),
         safe([node("Root", stretch(), [group(1)], [
-            node("Logo", rect((0, 380), (420, 420)), [image(GOLD, "res:UI/Framework/Star")], id="logo"),
-            node("Text", rect((0, 20), (900, 260)), [text("ENJOYING GLOWSHOT?\nRATE US!", 76, WHITE), shadow()], id="text"),
-            button("Rate", "RATE 5 \u2605", GREEN, (0, -300), (600, 180), "rate", font=76),
-            button("Close", "LATER", [0.35, 0.38, 0.55, 1], (0, -520), (420, 130), "close", font=54),
+            node("Card", rect((0, -60), (940, 1160)), [image(PANEL, ROUNDED, True)]),
+            node("Logo", rect((0, 330), (360, 360)), [image(WHITE, "res:UI/Framework/Star", _preserveAspect=True)], id="logo"),
+            node("Text", rect((0, 20), (860, 240)), [text("ENJOYING GLOWSHOT?\nRATE US!", 66, INK)], id="text"),
+            button("Rate", "RATE 5 \u2605", GREEN, (0, -260), (600, 170), "rate", font=72),
+            button("Close", "LATER", MUTED, (0, -470), (420, 120), "close", font=50),
         ], id="root")]),
     ])
 
@@ -336,7 +357,7 @@ def try_scene():
     return canvas_root("TryScreen", fields, [
         node("Shadow", stretch(), [image([0.03, 0.04, 0.12, 0], raycast=True)], id="shadow"),
         safe([
-            label("TryText", "TRY IT FOR FREE!", 110, GOLD, (0, 680), (1060, 180), id="tryText"),
+            label("TryText", "TRY IT FOR FREE!", 100, GOLD, (0, 560), (1060, 170), id="tryText"),
             node("Shine", rect((0, 200), (800, 800)), [group(0)], [
                 node("Rays", stretch(), [{"type": "RaysImage", "fields": {"_color": [1, 0.9, 0.5, 0.35], "_raysCount": 14,
                                           "_rayWidth": 0.5, "_innerRadius": 0.05, "_raycastTarget": False}},
@@ -347,20 +368,20 @@ def try_scene():
                 node("Anchor", stretch(), [], [
                     node("Icon", rect((0, 0), (320, 320)), [image([0.3, 0.75, 1.0, 1], "res:UI/Circle", _preserveAspect=True)],
                          [node("Mark", stretch(), [text("!", 200, WHITE), shadow((5, -7), 0.35)])], id="icon")], id="anchor"),
-                node("Name", rect((0, -260), (900, 100)), [text("", 64, WHITE), shadow()], id="name"),
+                node("Name", rect((0, -260), (900, 100)), [text("", 64, WHITE), outline(3), shadow()], id="name"),
             ], id="base"),
             node("GetG", rect((0, -420), (700, 210)), [group(0)], [
                 button("Get", "\u25b6  TRY IT", GREEN, (0, 0), (640, 190), "get", rewarded="ad_rewarded_try", font=80)], id="getG"),
             node("No", rect((0, -650), (520, 120)), [image([0, 0, 0, 0.001], raycast=True),
                                                      {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-                 [node("Label", stretch(), [text("NO, THANKS", 52, [1, 1, 1, 0.85])], id="noText")], id="no"),
+                 [node("Label", stretch(), [text("NO, THANKS", 50, [1, 1, 1, 0.9]), outline(2)], id="noText")], id="no"),
         ]),
         node("TouchBlocker", stretch(), [image([0, 0, 0, 0.001], raycast=True)], id="blocker"),
     ])
 
 
 def debug_scene():
-    # Two columns of labelled cells: a typed number or a toggle each. The label is also the key the
+    # Labelled cells: a typed number or a toggle each. The label is also the key the
     # typed text is remembered under (the labels in DebugScreen.cpp must match).
     cells = [("Level", "_levelInputField", "int"), ("Money", "_moneyInputField", "int"), ("Stars", "_starsInputField", "int"),
              ("Glow speed", "_glowSpeedInputField", "f"), ("Car max speed", "_carMaxSpeedInputField", "f"),
@@ -379,36 +400,200 @@ def debug_scene():
     for i, (caption, member, kind) in enumerate(cells):
         cid = member.strip("_")
         fields[member] = "@" + cid
-        x, y = (-240 if i % 2 == 0 else 240), 480 - 59 - (i // 2) * 118
-        kids = [node("Caption", rect((0, 30), (460, 44)), [text(caption, 30, INK, "MiddleLeft")])]
+        kids = [node("Caption", rect((0, 30), (460, 44)), [text(caption, 30, INK, "MiddleLeft", font=FONT)])]
         if kind == "toggle":
             kids.append(node("Toggle", rect((-200, -22), (60, 60)),
-                             [image([0.85, 0.87, 0.92, 1], "res:UI/Rounded", True, True),
+                             [image(FIELD, ROUNDED, True, True, _pixelsPerUnitMultiplier=3),
                               {"type": "Toggle", "fields": {"_isOn": False, "_graphic": "@" + cid + "Check", "_transition": "None"}}],
-                             [node("Check", rect((0, 0), (40, 40)), [image(GREEN, "res:UI/Rounded", True)], id=cid + "Check")], id=cid))
+                             [node("Check", rect((0, 0), (40, 40)), [image(GREEN, ROUNDED, True, _pixelsPerUnitMultiplier=3)],
+                                   id=cid + "Check")], id=cid))
         else:
             kids.append(node("Field", rect((0, -22), (460, 64)),
-                             [image([0.9, 0.91, 0.96, 1], "res:UI/Rounded", True, True),
+                             [image(FIELD, ROUNDED, True, True, _pixelsPerUnitMultiplier=2.5),
                               {"type": "InputField", "fields": {"_textComponent": "@" + cid + "Text", "_text": "0",
                                                                 "_contentType": "IntegerNumber" if kind == "int" else "DecimalNumber",
                                                                 "_characterLimit": 16}}],
-                             [node("Text", rect((0, 0), (-28, 0), (0, 0), (1, 1)), [text("0", 38, INK, "MiddleLeft")], id=cid + "Text")],
+                             [node("Text", rect((0, 0), (-28, 0), (0, 0), (1, 1)), [text("0", 38, INK, "MiddleLeft", font=FONT)],
+                                   id=cid + "Text")],
                              id=cid))
-        grid.append(node(caption, rect((x, y), (470, 118)), [], kids))
-    panel = node("Panel", rect((0, 0), (1000, 1480)), [image(PANEL, "res:UI/Rounded", True, True)], [
-        node("Header", rect((0, 670), (1000, 140)), [image(DARK, "res:UI/Rounded", True)],
-             [node("T", stretch(), [text("DEBUG", 80, GOLD), shadow()])]),
-        *grid,
+        grid.append(node(caption, rect((0, 0), (470, 118)), [], kids))
+    # The panel lays its cells out in as many columns as make it largest on the screen at hand (two
+    # on a phone, four in a landscape window) and shrinks to fit; the header and buttons hang from
+    # its top edge.
+    top = rect((0, 0), (0, 0), (0.5, 1), None, (0.5, 1))
+    panel = node("Panel", rect((0, 0), (1000, 1480)),
+                 [image(PANEL, ROUNDED, True, True),
+                  {"type": "FitGrid", "fields": {"_grid": "@cells", "_cellSize": [470, 118], "_top": 250, "_bottom": 30,
+                                                 "_side": 25, "_minWidth": 1000, "_margin": 10, "_maxColumns": 5}}], [
+        node("Header", rect((0, 0), (0, 140), (0, 1), (1, 1), (0.5, 1)), [image(DARK, ROUNDED, True)],
+             [node("T", stretch(), [text("DEBUG", 76, GOLD), outline(3)])]),
+        node("Cells", top, [], grid, id="cells"),
         # The buttons sit at the top, clear of where the screens opened from here put their own.
-        button("Next", "NEXT LEVEL", BLUE, (-320, 545), (300, 100), "next", font=38),
-        button("Try", "TRY SCREEN", PURPLE, (0, 545), (300, 100), "try", font=38),
-        button("Apply", "APPLY", GREEN, (320, 545), (300, 100), "apply", font=44),
-        node("Close", rect((430, 670), (110, 110)), [image(RED, "res:UI/Circle", raycast=True),
-                                                    {"type": "NimbusButton", "fields": {"_transition": "None"}}],
-             [node("X", stretch(), [text("X", 60, WHITE)])], id="close"),
+        node("Buttons", rect((0, -195), (960, 100), (0.5, 1)), [], [
+            button("Next", "NEXT LEVEL", BLUE, (-320, 0), (300, 100), "next", font=38),
+            button("Try", "TRY SCREEN", PURPLE, (0, 0), (300, 100), "try", font=38),
+            button("Apply", "APPLY", GREEN, (320, 0), (300, 100), "apply", font=44)]),
+        node("Close", rect((-70, -70), (110, 110), (1, 1)), [image(RED, "res:UI/Circle", raycast=True),
+                                                           {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
+             [node("X", stretch(), [text("\u2715", 56, WHITE)])], id="close"),
     ])
+    # Below the HUD's counters and pause button.
+    room = node("Room", rect((0, -80), (0, -200), (0, 0), (1, 1)), [], [panel])
     return canvas_root("DebugScreen", fields, [
-        node("Shade", stretch(), [image([0.03, 0.04, 0.12, 0.75], raycast=True)]), safe([panel])])
+        node("Shade", stretch(), [image(hexc("#1B1C2B", 0.8), raycast=True)]), safe([room])])
+
+# ---------------------------------------------------------------- in-game HUD (first scene)
+def hud_root():
+    """The HUD's root inside the safe area: the pause button, money and stars counters along the top,
+    the quest's check boxes on a row of their own under them (room for six), the praise text."""
+    def counter(name, id, amin, pos, pivot):
+        return {"prefab": "UI/CurrencyCounter", "name": name, "id": id, "overrides": [
+            {"type": "RectTransform", "fields": {"_anchorMin": list(amin), "_anchorMax": list(amin),
+                                                 "_anchoredPosition": list(pos), "_pivot": list(pivot)}}]}
+
+    def round_button(name, id, pos, icon, active=True):
+        return node(name, rect(pos, (120, 120), (0, 1), None, (0, 1)),
+                    [image(GLASS, ROUNDED, True, True, _pixelsPerUnitMultiplier=1.4),
+                     {"type": "ScalableNimbusButton", "fields": {"_transition": "None", "_pressScale": [0.9, 0.9]}}],
+                    [node("Icon", rect((0, 0), (64, 64)), [image(WHITE, icon, _preserveAspect=True)])], id=id, active=active)
+
+    box = node("Box", rect((0, 0), (88, 88)), [
+        group(), image(PANEL, ROUNDED, True, _pixelsPerUnitMultiplier=1.8),
+        {"type": "CheckBox", "fields": {"_canvasGroup": "@box", "_icon": "@boxIcon", "_successIconSprite": "res:UI/Check",
+                                        "_failIconSprite": "res:UI/Circle"}}], [
+        node("Inner", rect((0, 0), (-14, -14), (0, 0), (1, 1)), [image(GLASS, ROUNDED, True, _pixelsPerUnitMultiplier=2.2)]),
+        node("Icon", rect((0, 2), (-18, -18), (0, 0), (1, 1)), [image(GREEN, "res:UI/Check", _preserveAspect=True), outline(3, PANEL)],
+             id="boxIcon", active=False),
+    ], id="box", active=False)
+    boxes = node("CheckBoxes", rect((0, -224), (700, 100), (0.5, 1)), [
+        {"type": "HorizontalLayoutGroup", "fields": {"_spacing": 16, "_childAlignment": "MiddleCenter", "_childForceExpandWidth": False,
+                                                     "_childForceExpandHeight": False, "_childControlWidth": False,
+                                                     "_childControlHeight": False}},
+        {"type": "CheckBoxHandler", "fields": {"_boxTemplate": "@box"}}], [box], id="boxes")
+    perfect = node("Perfect", rect((0, 480), (1000, 170)), [text("", 110, GOLD), outline(5), shadow((4, -8), 0.5)], id="perfect")
+    return node("Root", stretch(), [{"type": "SafeArea", "fields": {}}], [
+        round_button("PauseButton", "pause", (36, -40), "res:UI/Pause"),
+        counter("Money", "money", (0, 1), (180, -48), (0, 1)),
+        counter("Stars", "stars", (1, 1), (-36, -48), (1, 1)),
+        round_button("SettingsButton", "settings", (36, -180), "res:UI/Framework/Disc", active=False),
+        boxes, perfect,
+    ], id="hudroot")
+
+
+def patch_main_scene():
+    """Puts the HUD root above into the first scene, leaving the rest of the scene as it is."""
+    path = os.path.join(ROOT, "assets/scenes/Main.scene.json")
+    with open(path) as f:
+        scene = json.load(f)
+    hud = next(o for o in scene["objects"] if o.get("id") == "hud")
+    hud["children"] = [hud_root()] + [c for c in hud["children"] if c.get("id") != "hudroot"]
+    return scene
+
+
+def patch_counter():
+    """The currency counter the HUD and the screens share: a dark glass pill, a bold number."""
+    path = os.path.join(ROOT, "assets/resources/UI/CurrencyCounter.prefab.json")
+    with open(path) as f:
+        prefab = json.load(f)
+    for child in prefab["root"]["children"]:
+        for c in child["components"]:
+            if c["type"] == "RoundedRectImage":
+                c["fields"]["_color"] = GLASS
+            if c["type"] == "Text":
+                c["fields"].update({"_font": BOLD, "_fontSize": 58})
+        if child["name"] == "Value" and not any(c["type"] == "Outline" for c in child["components"]):
+            child["components"].insert(2, outline(3))
+        if child["name"] == "Icon":
+            child["components"][0]["fields"]["_sizeDelta"] = [96, 96]
+            child["components"][1]["fields"]["_preserveAspect"] = True
+    return prefab
+
+
+# ---------------------------------------------------------------- generated pictures
+def write_png(path, size, coverage, samples=4):
+    """A white picture whose alpha is `coverage(x, y)` (0..1, x and y from 0 to 1, y down),
+    averaged over samples x samples points per pixel for smooth edges."""
+    rows = []
+    for py in range(size):
+        row = bytearray([0])
+        for px in range(size):
+            a = 0.0
+            for sy in range(samples):
+                for sx in range(samples):
+                    a += coverage((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
+            row += bytes([255, 255, 255, round(255 * a / (samples * samples))])
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(ROOT, path), "wb") as f:
+        f.write(png)
+
+
+def inside_polygon(points, x, y):
+    inside = False
+    for i in range(len(points)):
+        (x1, y1), (x2, y2) = points[i], points[i - 1]
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+
+
+def rounded_coverage(radius):
+    """A square with corners of `radius` (in units of the side)."""
+    def f(x, y):
+        cx, cy = min(max(x, radius), 1 - radius), min(max(y, radius), 1 - radius)
+        return 1.0 if (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius else 0.0
+    return f
+
+
+def polygon_coverage(points):
+    return lambda x, y: 1.0 if inside_polygon(points, x, y) else 0.0
+
+
+def burst_points(n=8, outer=0.47, inner=0.3):
+    pts = []
+    for i in range(2 * n):
+        r = outer if i % 2 == 0 else inner
+        a = math.pi * i / n - math.pi / 2
+        pts.append((0.5 + r * math.cos(a), 0.5 + r * math.sin(a)))
+    return pts
+
+
+def pause_coverage(x, y):
+    def bar(x0):
+        return rounded_box(x, y, x0, 0.2, x0 + 0.22, 0.8, 0.07)
+    return 1.0 if bar(0.22) or bar(0.56) else 0.0
+
+
+def rounded_box(x, y, x0, y0, x1, y1, r):
+    cx, cy = min(max(x, x0 + r), x1 - r), min(max(y, y0 + r), y1 - r)
+    return x0 <= x <= x1 and y0 <= y <= y1 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def sprite_asset(path, texture, border=None):
+    fields = {"_texture": texture}
+    if border:
+        fields["_border"] = border
+    with open(os.path.join(ROOT, path), "w") as f:
+        json.dump({"type": "Sprite", "fields": fields}, f, indent=2)
+        f.write("\n")
+
+
+# A lightning bolt for speed, a burst for power, two rounded bars for pause.
+BOLT = [(0.58, 0.04), (0.2, 0.56), (0.46, 0.56), (0.36, 0.96), (0.8, 0.4), (0.53, 0.4), (0.66, 0.04)]
+
+
+def pictures():
+    # 96 texels with a 44-texel corner: sliced, a panel's corners are about 4 % of the short side.
+    write_png("assets/resources/UI/RoundedTex.png", 96, rounded_coverage(44 / 96))
+    sprite_asset("assets/resources/UI/Rounded.asset.json", "res:UI/RoundedTex", [46, 46, 46, 46])
+    write_png("assets/resources/UI/Bolt.png", 128, polygon_coverage(BOLT))
+    write_png("assets/resources/UI/Burst.png", 128, polygon_coverage(burst_points()))
+    write_png("assets/resources/UI/Pause.png", 128, pause_coverage)
 
 
 def puff(name, sprite, color):
@@ -423,11 +608,14 @@ def write(path, data):
 
 
 if __name__ == "__main__":
+    pictures()
     write("assets/scenes/ResultScreen.scene.json", result_scene())
     write("assets/scenes/MainMenuScreen.scene.json", main_menu_scene())
     write("assets/scenes/SettingsScreen.scene.json", settings_scene())
     write("assets/scenes/RateAppScreen.scene.json", rate_scene())
     write("assets/scenes/TryScreen.scene.json", try_scene())
     write("assets/scenes/DebugScreen.scene.json", debug_scene())
-    write("assets/resources/StarsPuff.prefab.json", puff("StarsPuff", "res:UI/Framework/Star", GOLD))
+    write("assets/scenes/Main.scene.json", patch_main_scene())
+    write("assets/resources/UI/CurrencyCounter.prefab.json", patch_counter())
+    write("assets/resources/StarsPuff.prefab.json", puff("StarsPuff", "res:UI/Framework/Star", WHITE))
     write("assets/resources/BucksPuff.prefab.json", puff("BucksPuff", "res:UI/Framework/Coin", WHITE))

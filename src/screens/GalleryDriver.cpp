@@ -12,6 +12,7 @@
 #include "game/GameSaveData.h"
 #include "game/GameSessionState.h"
 #include "game/GameSettings.h"
+#include "screens/GameHUDManager.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/RateAppScreen.h"
 #include "screens/ResultScreen.h"
@@ -86,9 +87,19 @@ void GalleryDriver::Update() {
         GameSessionState* session = GameSessionState::Instance();
         if (!session || !session->GameplayStarted()) return;
         _step = 3;
-        if (_state == "hud") return;
-        session->CompleteSession(_state != "result-loss");
+        _playSeen = Time::UnscaledElapsed();
+        if (_state != "hud") session->CompleteSession(_state != "result-loss");
+        return;
     }
+    if (_step == 3 && _state == "hud" && Time::UnscaledElapsed() - _playSeen > 0.6) {
+        // The HUD in play with both kinds of box: the first target counted, and its praise.
+        _step = 4;
+        if (GameHUDManager* hud = GameHUDManager::Instance()) {
+            hud->ProgressBarBoxComplete();
+            hud->ShowPerfect("AMAZING!");
+        }
+    }
+    if (_step == 4 && Time::UnscaledElapsed() - _playSeen > 1.2) Application::Quit();  // the praise fully grown
 }
 
 }  // namespace Glowshot

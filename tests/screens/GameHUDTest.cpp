@@ -1,8 +1,14 @@
-// The in-game HUD of the real first scene: element flags, the pause button, the praise timing.
+// The in-game HUD of the real first scene: element flags, the pause button, the praise timing, and
+// a layout where the quest boxes, the counters and the pause button never cover each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/testing/HeadlessWorld.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/GameHUDManager.h"
 #include "screens/GameScreens.h"
@@ -80,4 +86,64 @@ TEST(GameHUD, ADefaultPraiseNeverInterruptsAnotherButATargetsPraiseDoes) {
     h.ShowPerfect();
     EXPECT_TRUE(h.IsPerfectActive());
     EXPECT_NE(h.PerfectText()->GetText(), "SMASH!");
+}
+
+namespace {
+/// A component's rect on its canvas, in world units: x0, y0, x1, y1.
+std::array<float, 4> HudBounds(Component* c) {
+    const auto corners = RectTransform::Of(c->GetGameObject())->WorldCorners();
+    std::array<float, 4> b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vector3& p : corners) b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
+    return b;
+}
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+bool Inside(const std::array<float, 4>& inner, const std::array<float, 4>& outer) {
+    const float e = 1e-3f;
+    return inner[0] >= outer[0] - e && inner[1] >= outer[1] - e && inner[2] <= outer[2] + e && inner[3] <= outer[3] + e;
+}
+}  // namespace
+
+TEST(GameHUD, OneToSixQuestBoxesShowClearOfTheCountersAndPauseButtonInsideTheSafeArea) {
+    struct Phone {
+        int w, h;
+        Rect safe;
+    };
+    // A 9:16 phone, a tall one, and a tall one with a notch and a home bar.
+    const Phone phones[] = {{1080, 1920, {0, 0, 1080, 1920}}, {1080, 2340, {0, 0, 1080, 2340}}, {1170, 2532, {0, 102, 1170, 2330}}};
+    for (const Phone& phone : phones) {
+        Hud hud;
+        Screen::SetSize(phone.w, phone.h);
+        Screen::SetSafeArea(phone.safe);
+        GameHUDManager& h = Hud::Get();
+        h.ShowUI(HUDElementType::IngameAll, true);
+        hud.world.Step(3);
+        Component* root = h.PauseButton()->GetTransform()->Parent()->GetGameObject()->GetComponent<RectTransform>();
+        const std::array<float, 4> safe = HudBounds(root), pause = HudBounds(h.PauseButton());
+        const std::array<float, 4> money = HudBounds(h.GetCurrencyControl(0)), stars = HudBounds(h.GetCurrencyControl(1));
+        for (const auto& fixed : {pause, money, stars}) EXPECT_TRUE(Inside(fixed, safe)) << phone.w << "x" << phone.h;
+        EXPECT_FALSE(Overlap(pause, money));
+        EXPECT_FALSE(Overlap(money, stars));
+        for (int count = 1; count <= 6; ++count) {
+            h.CheckBoxes()->Initialize(count);
+            h.CheckBoxes()->ShowBoxes();
+            hud.world.Advance(1.0f);
+            ASSERT_EQ(h.CheckBoxes()->Boxes().size(), static_cast<size_t>(count));
+            std::vector<std::array<float, 4>> boxes;
+            for (const auto& box : h.CheckBoxes()->Boxes()) {
+                EXPECT_TRUE(Hud::Shown(box.Get()));
+                EXPECT_NEAR(box->GetTransform()->LocalScale().x, 1.0f, 1e-3f);
+                EXPECT_NEAR(box->GetComponent<CanvasGroup>()->Alpha(), 1.0f, 1e-3f);
+                boxes.push_back(HudBounds(box.Get()));
+            }
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const std::string where = std::to_string(phone.w) + "x" + std::to_string(phone.h) + ", box " + std::to_string(i + 1) +
+                                          " of " + std::to_string(count);
+                EXPECT_TRUE(Inside(boxes[i], safe)) << where;
+                for (const auto& fixed : {pause, money, stars}) EXPECT_FALSE(Overlap(boxes[i], fixed)) << where;
+                for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << where;
+            }
+        }
+    }
 }
