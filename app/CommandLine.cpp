@@ -51,6 +51,8 @@ std::string Usage() {
            "  --autoplay             the bot plays the level (tap to play, steer, take the reward) and\n"
            "                         prints a line for it; exit 0 when it was won\n"
            "  --all                  with --autoplay: play every catalogue level, one line each\n"
+           "  --soak N               with --autoplay: play N levels in a row in one process, the game's\n"
+           "                         own level flow, measuring pools, scenes and memory after each\n"
            "  --help                 show this text\n";
 }
 
@@ -93,7 +95,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         };
         std::string v;
         if (a == "--level" || a == "--scene" || a == "--dev" || a == "--projectile" || a == "--size" || a == "--remote-config" ||
-            a == "--ads-settings" || a == "--frames" || a == "--seconds" || a == "--autoplay")
+            a == "--ads-settings" || a == "--frames" || a == "--seconds" || a == "--autoplay" || a == "--soak")
             shaping.push_back(a);
         if (a == "--headless") {
             headless = true;
@@ -103,6 +105,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.autoplay = true;
         } else if (a == "--all") {
             cl.all = true;
+        } else if (a == "--soak") {
+            if (!value(v)) return std::nullopt;
+            std::int64_t n = 0;
+            if (!ParseInt(v, n) || n < 1 || n > 10000000) {
+                error = "--soak needs a number of levels from 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            cl.soak = static_cast<int>(n);
         } else if (a == "--dev") {
             o.development = true;
         } else if (a == "--help" || a == "-h") {
@@ -184,6 +194,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (cl.all && !cl.autoplay) {
         error = "--all only applies with --autoplay";
+        return std::nullopt;
+    }
+    if (cl.soak > 0 && (!cl.autoplay || cl.all)) {
+        error = cl.all ? "--soak and --all exclude each other" : "--soak only applies with --autoplay";
         return std::nullopt;
     }
     if (cl.all && !cl.recordPath.empty()) {

@@ -24,6 +24,8 @@ struct CommandLine {
     /// --autoplay: the bot plays (the level at --level, or every level with --all).
     bool autoplay = false;
     bool all = false;
+    /// --soak N: with --autoplay, the bot plays N levels in a row in this one process (0: off).
+    int soak = 0;
     /// --record FILE: write the run's input there; --replay FILE: play a recording back.
     std::string recordPath;
     std::string replayPath;

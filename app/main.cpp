@@ -9,6 +9,7 @@
 #include "BuildInfo.h"
 #include "CommandLine.h"
 #include "autoplay/Autoplay.h"
+#include "autoplay/Soak.h"
 #include "Replay.h"
 #include "game/LaunchOptions.h"
 #include "engine/core/Log.h"
@@ -184,7 +185,10 @@ int main(int argc, char** argv) {
         }
     }
     if (cl->autoplay && cl->all) return Glowshot::Autoplay::RunAll(argv[0], args);
-    if (cl->autoplay) Glowshot::Autoplay::Enable({.level = cl->level});
+    if (cl->autoplay && cl->soak > 0)
+        Glowshot::Soak::Enable(cl->soak);
+    else if (cl->autoplay)
+        Glowshot::Autoplay::Enable({.level = cl->level});
     options.buildDescription = BuildDescription();
     options.commandLine = "glowshot";
     for (const std::string& a : args) options.commandLine += " " + a;
@@ -202,6 +206,7 @@ int main(int argc, char** argv) {
                 return status == 0 ? 1 : status;
             }
         }
+        if (cl->soak > 0) return status != 0 ? status : Glowshot::Soak::Report();
         if (cl->autoplay) return status != 0 ? status : Glowshot::Autoplay::Report();
         return status;
     } catch (const std::exception& e) {

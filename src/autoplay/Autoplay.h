@@ -11,6 +11,7 @@
 //
 // When the level ends (won, or lost three times) the bot prints one line on standard output —
 // number, location, projectile, won/lost, tries, game seconds, stars — and ends the run.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct AutoplaySettings {
     int maxTries = 3;
     /// The bot gives up a try that has not ended after this much game time.
     float tryTimeout = 90.0f;
+    /// After a level's result the bot plays on with the level the game loads next instead of
+    /// ending the run (the soak).
+    bool continuous = false;
+    /// Called with the level's line and whether it was won, as the level ends.
+    std::function<void(const std::string& line, bool won)> levelEnded = nullptr;
 };
 
 class Autoplay {
