@@ -8,7 +8,7 @@ import math
 def strike1(L):
     l = L('Level_Strike1', 'Training Meadow', (-15, 15), (-8, 60),
           {'ground': '#8CC56B', 'sky': ('#7FB8F0', '#E8F3FF'), 'shirts': ['#E8C872', '#A4744A', '#F4F1EA'], 'tree': '#4E8F4A'},
-          1.5, '#4E8F4A', limit=60, stand_in=True)
+          1.5, '#4E8F4A', limit=60)
     l.spawn('start')
     l.ring('r1', (0, 2.5, 15))
     l.ring('r2', (-6, 3.5, 27))
