@@ -341,8 +341,8 @@ def rate_scene():
     return canvas_root("RateAppScreen", fields, [
         node("Shade", stretch(), [image([0.03, 0.04, 0.12, 0.8], raycast=True), group(1)], id="shade"),
         safe([node("Root", stretch(), [group(1)], [
-            node("Card", rect((0, -60), (940, 1160)), [image(PANEL, ROUNDED, True)]),
-            node("Logo", rect((0, 330), (360, 360)), [image(WHITE, "res:UI/Framework/Star", _preserveAspect=True)], id="logo"),
+            node("Card", rect((0, -40), (940, 1140)), [image(PANEL, ROUNDED, True)]),
+            node("Logo", rect((0, 310), (330, 330)), [image(WHITE, "res:UI/Framework/Star", _preserveAspect=True)], id="logo"),
             node("Text", rect((0, 20), (860, 240)), [text("ENJOYING GLOWSHOT?\nRATE US!", 66, INK)], id="text"),
             button("Rate", "RATE 5 \u2605", GREEN, (0, -260), (600, 170), "rate", font=72),
             button("Close", "LATER", MUTED, (0, -470), (420, 120), "close", font=50),
@@ -357,7 +357,9 @@ def try_scene():
     return canvas_root("TryScreen", fields, [
         node("Shadow", stretch(), [image([0.03, 0.04, 0.12, 0], raycast=True)], id="shadow"),
         safe([
-            label("TryText", "TRY IT FOR FREE!", 100, GOLD, (0, 560), (1060, 170), id="tryText"),
+            # A card of its own, so the menu under the shadow does not show through the offer.
+            node("Card", rect((0, -100), (960, 1280)), [image(GLASS, ROUNDED, True)]),
+            label("TryText", "TRY IT FOR FREE!", 100, GOLD, (0, 540), (1060, 170), id="tryText"),
             node("Shine", rect((0, 200), (800, 800)), [group(0)], [
                 node("Rays", stretch(), [{"type": "RaysImage", "fields": {"_color": [1, 0.9, 0.5, 0.35], "_raysCount": 14,
                                           "_rayWidth": 0.5, "_innerRadius": 0.05, "_raycastTarget": False}},
@@ -533,6 +535,68 @@ def write_png(path, size, coverage, samples=4):
         f.write(png)
 
 
+def write_rgba_png(path, size, paint, samples=3):
+    """A coloured picture: `paint(x, y)` gives (r, g, b, a) in 0..1 at a point (x and y from 0 to 1,
+    y down); each pixel averages samples x samples points, colour weighted by coverage."""
+    rows = []
+    n = samples * samples
+    for py in range(size):
+        row = bytearray([0])
+        for px in range(size):
+            r = g = b = a = 0.0
+            for sy in range(samples):
+                for sx in range(samples):
+                    cr, cg, cb, ca = paint((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
+                    r, g, b, a = r + cr * ca, g + cg * ca, b + cb * ca, a + ca
+            if a > 0:
+                row += bytes([round(255 * r / a), round(255 * g / a), round(255 * b / a), round(255 * a / n)])
+            else:
+                row += bytes([255, 255, 255, 0])
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(ROOT, path), "wb") as f:
+        f.write(png)
+
+
+def star_paint(x, y):
+    """A gold five-point star with a darker rim and a light upper face."""
+    outer = burst_points(5, 0.48, 0.22)
+    outer = [(px, py + 0.03) for px, py in outer]
+    inner = [(0.5 + (px - 0.5) * 0.8, 0.53 + (py - 0.53) * 0.8) for px, py in outer]
+    if not inside_polygon(outer, x, y):
+        return (0, 0, 0, 0)
+    if not inside_polygon(inner, x, y):
+        return tuple(hexc("#D9A21E"))
+    return tuple(hexc("#FFE27A") if y < 0.5 else GOLD)
+
+
+def coin_paint(x, y):
+    """A green coin: dark rim, face, a lighter ring and a raised centre."""
+    d = math.hypot(x - 0.5, y - 0.5)
+    if d > 0.48:
+        return (0, 0, 0, 0)
+    if d > 0.42:
+        return tuple(hexc("#3E8E43"))
+    if 0.3 < d < 0.34:
+        return tuple(hexc("#8FDB92"))
+    if d < 0.18 and inside_polygon(burst_points(4, 0.18, 0.07), x, y):
+        return tuple(hexc("#C8F2C9"))
+    return tuple(GREEN)
+
+
+def check_coverage(x, y):
+    """A thick rounded tick."""
+    def segment(ax, ay, bx, by, w):
+        t = max(0.0, min(1.0, ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)))
+        return math.hypot(x - (ax + t * (bx - ax)), y - (ay + t * (by - ay))) <= w
+    return 1.0 if segment(0.18, 0.52, 0.42, 0.76, 0.09) or segment(0.42, 0.76, 0.82, 0.26, 0.09) else 0.0
+
+
 def inside_polygon(points, x, y):
     inside = False
     for i in range(len(points)):
@@ -594,6 +658,11 @@ def pictures():
     write_png("assets/resources/UI/Bolt.png", 128, polygon_coverage(BOLT))
     write_png("assets/resources/UI/Burst.png", 128, polygon_coverage(burst_points()))
     write_png("assets/resources/UI/Pause.png", 128, pause_coverage)
+    # Big enough to stay sharp at the largest size a screen shows them (a 380-unit star).
+    write_rgba_png("assets/resources/UI/Framework/Star.png", 256, star_paint)
+    write_rgba_png("assets/resources/UI/Framework/Coin.png", 192, coin_paint)
+    write_png("assets/resources/UI/Circle.png", 256, lambda x, y: 1.0 if math.hypot(x - 0.5, y - 0.5) <= 0.49 else 0.0, 3)
+    write_png("assets/resources/UI/Check.png", 128, check_coverage)
 
 
 def puff(name, sprite, color):

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/testing/HeadlessWorld.h"
 #include "engine/store/KeyValueStore.h"
@@ -464,5 +465,38 @@ TEST(DebugScreen, OpensOnceAndNextLevelStaysAfterCancelAndALevelBelowOneMeansThe
         ASSERT_TRUE(rig.WaitClosed());
         EXPECT_EQ(ScreensRig::Save().LevelIndex(), 0) << typed;
         ScreensRig::Save().SetLevelIndex(3);
+    }
+}
+
+TEST(DebugScreen, EveryFieldAndButtonIsOnScreenInAnyWindowShapeAndApplyTakesATapInALandscapeOne) {
+    DebugRig rig;
+    const Vector2Int windows[] = {{1280, 720}, {720, 1280}, {2400, 900}, {800, 800}, {1080, 2340}};
+    for (const Vector2Int& window : windows) {
+        Screen::SetSize(window.x, window.y);
+        DebugScreen* debug = rig.Open();
+        ASSERT_NE(debug, nullptr);
+        rig.world.Step(2);
+        std::vector<Component*> parts{debug->ApplyButton(), debug->CloseButton(), debug->NextLevelButton(), debug->TryButton()};
+        for (int i = 0; i < static_cast<int>(Field::Count); ++i) parts.push_back(debug->Field(static_cast<Field>(i)));
+        for (int i = 0; i < static_cast<int>(DebugScreen::ToggleId::Count); ++i)
+            parts.push_back(debug->ToggleOf(static_cast<DebugScreen::ToggleId>(i)));
+        for (Component* part : parts) {
+            ASSERT_NE(part, nullptr);
+            for (const Vector3& p : RectTransform::Of(part->GetGameObject())->WorldCorners()) {
+                EXPECT_TRUE(p.x >= -0.5f && p.x <= window.x + 0.5f && p.y >= -0.5f && p.y <= window.y + 0.5f)
+                    << part->GetGameObject()->Name() << " off a " << window.x << "x" << window.y << " window at " << p.x << "," << p.y;
+            }
+        }
+        // Text stays readable: the panel is never shrunk below half size in these windows.
+        EXPECT_GT(debug->GetTransform()->Find("SafeArea/Room/Panel")->LocalScale().x, 0.5f) << window.x << "x" << window.y;
+        if (window == Vector2Int{1280, 720}) {
+            rig.TypeInto(debug, Field::Money, "321");
+            rig.TapOn(debug->ApplyButton());
+            ASSERT_TRUE(rig.WaitClosed());
+            EXPECT_EQ(ScreensRig::Save().GetMoney(), 321);
+        } else {
+            rig.TapOn(debug->CloseButton());
+            ASSERT_TRUE(rig.WaitClosed());
+        }
     }
 }
