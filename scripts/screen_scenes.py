@@ -242,8 +242,15 @@ def main_menu_scene():
         "_leftButton": "@left", "_rightButton": "@right", "_leftButtonCanvasGroup": "@leftG", "_rightButtonCanvasGroup": "@rightG",
         "_getButton": "@shopGet", "_getButtonCanvasGroup": "@shopGetG",
         "_projectileName": "@shopName"}}], [
-        node("NameBack", rect((0, 250), (760, 100)), [image(GLASS, ROUNDED, True)]),
-        node("Name", rect((0, 250), (900, 90)), [text("", 52, WHITE), shadow()], id="shopName"),
+        # A pill as wide as the name in it.
+        node("NameBack", rect((0, 250), (400, 100)), [
+            image(GLASS, ROUNDED, True),
+            {"type": "HorizontalLayoutGroup", "fields": {"_padding": {"left": 50, "right": 50, "top": 5, "bottom": 5},
+                                                         "_childAlignment": "MiddleCenter", "_childControlWidth": True,
+                                                         "_childControlHeight": True, "_childForceExpandWidth": False,
+                                                         "_childForceExpandHeight": True}},
+            {"type": "ContentSizeFitter", "fields": {"_horizontalFit": "PreferredSize"}}], [
+            node("Name", rect((0, 0), (900, 90)), [text("", 50, WHITE), shadow()], id="shopName")]),
         node("LeftG", rect((-420, 20), (170, 170)), [group(0)], [
             node("Left", stretch(), [image(PANEL, "res:UI/Circle", raycast=True),
                                      {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
@@ -275,7 +282,7 @@ def main_menu_scene():
                                           ability("POWER", "power", 200, "res:UI/Burst")], id="abilities"),
     ], id="mainRoot")
     premium = node("Premium", stretch(), [group(1)], [
-        label("PremiumText", "BONUS LEVEL!", 130, GOLD, (0, 560), (1000, 200), id="premiumText"),
+        label("PremiumText", "BONUS LEVEL!", 112, GOLD, (0, 560), (1040, 200), id="premiumText"),
         node("Effects", rect((0, 150), (800, 800)), [group(1)], [
             node("Rays", stretch(), [{"type": "RaysImage", "fields": {"_color": [1, 0.9, 0.5, 0.35], "_raysCount": 16,
                                       "_rayWidth": 0.5, "_innerRadius": 0.05, "_raycastTarget": False}},
@@ -320,6 +327,7 @@ def toggle(name, caption, y, id):
 
 def settings_scene():
     panel = node("Panel", rect((0, 0), (860, 1000)), [image(PANEL, ROUNDED, True, True), group(1)], [
+        node("HeaderFoot", rect((0, 350), (860, 60)), [image(BLUE)]),  # square lower corners
         node("Header", rect((0, 410), (860, 180)), [image(BLUE, ROUNDED, True)],
              [node("T", stretch(), [text("SETTINGS", 84, WHITE), outline(3), shadow()])]),
         toggle("Music", "MUSIC", 190, "bgm"), toggle("Sound", "SOUND", 40, "sfx"), toggle("Haptics", "VIBRATION", -110, "haptic"),
@@ -427,6 +435,7 @@ def debug_scene():
                  [image(PANEL, ROUNDED, True, True),
                   {"type": "FitGrid", "fields": {"_grid": "@cells", "_cellSize": [470, 118], "_top": 250, "_bottom": 30,
                                                  "_side": 25, "_minWidth": 1000, "_margin": 10, "_maxColumns": 5}}], [
+        node("HeaderFoot", rect((0, -90), (0, 50), (0, 1), (1, 1), (0.5, 1)), [image(DARK)]),  # square lower corners
         node("Header", rect((0, 0), (0, 140), (0, 1), (1, 1), (0.5, 1)), [image(DARK, ROUNDED, True)],
              [node("T", stretch(), [text("DEBUG", 76, GOLD), outline(3)])]),
         node("Cells", top, [], grid, id="cells"),
