@@ -48,6 +48,12 @@ public:
     void CreateCollectibleItems(IProjectile* projectile, IProjectileTarget* priorityTarget, std::function<void(Engine::Vector3)> callback);
     /// Activates the surface of `layer`; false when there is none.
     bool SetSurface(SurfaceLayer layer);
+    /// Whether a surface of `layer` is set (the content check asks for every kind a level plays).
+    bool HasSurface(SurfaceLayer layer) const {
+        for (const Surface& s : _navMeshSurfaces)
+            if (s.Layer() == layer && s.GetSurface()) return true;
+        return false;
+    }
 
     /// Stars dropped by the last trail.
     int DroppedItems() const { return _dropped; }

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/HeadlessWorld.h"
@@ -27,6 +28,7 @@
 #include "game/LaunchOptions.h"
 #include "gameplay/ProjectileSpawnPoint.h"
 #include "targets/IProjectileTarget.h"
+#include "targets/NavMeshCollection.h"
 
 using namespace Glowshot;
 using Engine::LogKind;
@@ -194,9 +196,15 @@ TEST_P(ContentLevel, LoadsWithEverythingTheLevelNeeds) {
     const auto stars = SplitTags(level["_stars"]);
     for (const std::string& tag : stars) EXPECT_NE(FindNamed(all, tag), nullptr) << "no star point '" << tag << "'";
     if (stars.empty()) {
+        // The trail only starts on a surface for the projectile's kind: one for every kind the
+        // level can be played with, and the agent that walks it.
         Engine::GameObject* trails = FindNamed(all, "Trails");
         ASSERT_NE(trails, nullptr) << "a trail level needs its surfaces";
-        EXPECT_GT(trails->GetTransform()->ChildCount(), 0);
+        auto* collection = trails->GetComponent<NavMeshCollection>();
+        ASSERT_NE(collection, nullptr) << "the trail surfaces need a NavMeshCollection";
+        for (ProjectileType kind : settings.GettProjectileSkinsByType(family))
+            EXPECT_TRUE(collection->HasSurface(NavMeshCollection::LayerFor(kind))) << "no trail surface for kind " << int(kind);
+        EXPECT_NE(trails->GetComponentInChildren<Engine::NavMeshAgent>(true), nullptr) << "no agent to walk the trail";
     }
 }
 

@@ -340,10 +340,39 @@ class Location:
         self.add({'name': tag, 'transform': {'_localPosition': r3(pos)}, 'components': comps}, 'Stars')
 
     def trail(self, *surfaces):
+        """The star trail (a level without star points): a NavMeshCollection with one navigation
+        surface per layer and the agent that walks it. "Ground" bakes the level's colliders (the
+        ground box, with walls and props cut out); "Aircraft" stands at 1.5 m and bakes only a
+        source box plane over the whole level, so the flyers' trail runs at flight height."""
         self.trails = list(surfaces)
+        if 'NavMeshCollection' not in REGISTERED or self.stand_in:
+            for s in surfaces:
+                y = 0 if s == 'Ground' else 1.5
+                self.add({'name': s, 'transform': {'_localPosition': [0, y, 0]}, 'components': []}, 'Trails')
+            return
+        (x0, x1), (z0, z1) = self.x, self.z
+        centre = [(x0 + x1) / 2, 0, (z0 + z1) / 2]
+        refs = []
         for s in surfaces:
-            y = 0 if s == 'Ground' else 1.5
-            self.add({'name': s, 'transform': {'_localPosition': [0, y, 0]}, 'components': []}, 'Trails')
+            uid = 'trail_' + s.lower()
+            if s == 'Ground':
+                surface = {'_collectObjects': 'All', '_useGeometry': 'PhysicsColliders'}
+                obj = {'name': s, 'id': uid, 'transform': {'_localPosition': [0, 0, 0]},
+                       'components': [{'type': 'NavMeshSurface', 'id': uid + '_surface', 'fields': surface}]}
+            else:
+                obj = {'name': s, 'id': uid, 'transform': {'_localPosition': [0, 1.5, 0]},
+                       'components': [{'type': 'NavMeshSurface', 'id': uid + '_surface', 'fields': {'_collectObjects': 'Children'}}],
+                       'children': [{'name': 'Flight Plane', 'transform': {'_localPosition': r3(centre)},
+                                     'components': [{'type': 'NavMeshSourceBox', 'fields': {
+                                         '_size': r3([x1 - x0 - 2, 0.1, z1 - z0 - 2])}}]}]}
+            self.add(obj, 'Trails')
+            refs.append({'_layer': s, '_surface': '@' + uid + '_surface'})
+        agent = {'name': 'Trail Agent', 'id': 'trail_agent', 'active': False,
+                 'components': [{'type': 'NavMeshAgent', 'id': 'trail_agent_nav', 'fields': {
+                     '_speed': 40, '_acceleration': 200, '_angularSpeed': 720, '_radius': 0.5, '_stoppingDistance': 0.5}}]}
+        self.add(agent, 'Trails')
+        self.groups['Trails']['components'] = [{'type': 'NavMeshCollection', 'fields': {
+            '_navMeshSurfaces': refs, '_agent': '@trail_agent_nav'}}]
 
     # -- targets
     def accent(self, tag):
