@@ -17,6 +17,15 @@ std::vector<Renderer*>& ActiveList() {
 Renderer::Renderer() = default;
 Renderer::~Renderer() {
     if (_activeIndex >= 0) OnDisable();
+    // A renderer that never woke (its object inactive from the start) gets no OnDestroy, yet
+    // GetMaterial may have made copies for it: they go with it all the same.
+    DestroyInstances();
+}
+
+void Renderer::DestroyInstances() {
+    for (auto& inst : _instances)
+        if (Material* m = inst.Get()) Object::Destroy(m);
+    _instances.clear();
 }
 
 const std::vector<Renderer*>& Renderer::Active() { return ActiveList(); }
@@ -41,11 +50,7 @@ void Renderer::OnDisable() {
     _visible = false;
 }
 
-void Renderer::OnDestroy() {
-    for (auto& inst : _instances)
-        if (Material* m = inst.Get()) Object::Destroy(m);
-    _instances.clear();
-}
+void Renderer::OnDestroy() { DestroyInstances(); }
 
 Material* Renderer::SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0].Get(); }
 

@@ -85,6 +85,8 @@ protected:
 
 private:
     Material* InstanceOf(int slot);
+    /// Destroys the material copies GetMaterial made for this renderer.
+    void DestroyInstances();
 
     std::vector<Ref<Material>> _instances;
     int _sortingOrder = 0;
