@@ -828,8 +828,14 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
             GameObject* go = r->GetGameObject();
             if (!go || !RenderPipeline::InCullingMask(*camera, go->Layer())) continue;
             if (!r->CastShadows() || dynamic_cast<ParticleSystemRenderer*>(r)) continue;
-            const Mesh* mesh = r->DrawMesh();
-            if (!mesh || mesh->VertexCount() == 0 || !volume.Intersects(r->GetBounds())) continue;
+            const Mesh* shape = r->DrawMesh();
+            if (!shape || shape->VertexCount() == 0 || !volume.Intersects(r->GetBounds())) continue;
+            // Round shapes cast with their low-detail form: a shadow a few map texels wide shows
+            // no difference, and the full forms made the shadow pass cost more than all the
+            // camera's opaque items (people are a dozen capsules and spheres each). The low form's
+            // faces lie just inside the full surface, so a surface never shades itself for it.
+            const Mesh* low = Mesh::LowDetailOf(shape);
+            const Mesh* mesh = low ? low : shape;
             for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
                 const Material* material = r->DrawMaterial(sub);
                 const Shader* shader = material ? material->GetShader() : nullptr;
