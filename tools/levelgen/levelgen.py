@@ -158,6 +158,7 @@ class Location:
     def __init__(self, name, title, x, z, palette, wall_height, wall_color, limit=None, ground=True,
                  night=False, indoor=False, lid=12.5, fog_start=25.0, stand_in=False):
         self.name, self.title = name, title
+        self.trigger_fields = {}  # trigger name -> its ProjectileTrigger fields (for reactions)
         # stand_in: only the stand-in target kind, for a location that tests load without the
         # target kinds linked in (the level loop's end-to-end test flies through the first one).
         self.stand_in = stand_in
@@ -421,6 +422,7 @@ class Location:
             fields = {'_tag': tag or '', '_projectileTypes': [extra['family']], '_vfxType': extra.get('vfx', 'None'),
                       '_explosionRadius': extra.get('radius', -1), '_autoFinishTransform': '@' + uid + '_self'}
             comps = [{'type': 'ProjectileTrigger', 'fields': fields}, collider]
+            self.trigger_fields[name] = fields
             if 'cam' in extra:
                 c = extra['cam']
                 d = [pos[0] - c[0], pos[1] - c[1], pos[2] - c[2]]
@@ -496,6 +498,16 @@ class Location:
             extra['cam'] = cam
         self._target(tag, 'ProjectileTrigger', center, {'type': 'BoxCollider', 'fields': {'_size': r3(size)}}, [], extra=extra)
 
+    def reactions(self, tag, reactions, people):
+        """The people (spawn point ids from `person`) a trigger gives one of `reactions` when it
+        goes off: swimmers shocked in their water, a griller caught by the flames."""
+        if tag not in self.trigger_fields:
+            raise DescriptionError(f"{DESCRIPTION_FILE}: {self.name}: reactions for '{tag}', which is no trigger")
+        people = [p for p in people if p]
+        if people:
+            self.trigger_fields[tag]['_reactions'] = list(reactions)
+            self.trigger_fields[tag]['_characterSpawnPoints'] = ['@' + p for p in people]
+
     def water(self, name, center, size):
         """A water volume: splashes whatever falls in."""
         comps = [{'type': 'BoxCollider', 'fields': {'_size': r3(size), '_isTrigger': True}}]
@@ -533,8 +545,8 @@ class Location:
                           'children': [{'name': 'Look', 'transform': {'_localScale': r3(size)},
                                         'components': look_comps('Cube', mat(color))}]}, 'Targets')
             self.add({'name': name, 'id': uid + '_point', 'transform': {'_localPosition': r3(base), '_localRotation': [0, yaw, 0]},
-                      'components': [{'type': 'CharacterSpawnPoint', 'fields': fields}]}, 'People')
-            return
+                      'components': [{'type': 'CharacterSpawnPoint', 'id': uid + '_spawn', 'fields': fields}]}, 'People')
+            return uid + '_spawn'
         self.people += 1
         k = self.people * 7 + len(self.name)
         colors = {'skin': SKINS[k % 5], 'hair': HAIRS[(k * 3) % len(HAIRS)],

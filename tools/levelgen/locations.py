@@ -192,8 +192,8 @@ def forest(L):
         l.block(f'Lake Rocks {i}', (x, 0.25, z), (w, 0.5, d), '#8E8E86')
     l.trigger('lake', (18, 1, 38), (20, 2, 16), 'Electric', 'FxElectricityInWater', 10, cam=(18, 6, 26))
     l.water('Lake Water Volume', (18, 0.55, 38), (20, 1.1, 16))
-    for x, z in [(13, 35), (18, 40), (23, 36)]:
-        l.visual(f'Swimmer {x}', 'Sphere', (x, 0.65, z), (0.34, 0.34, 0.34), '#E0AC83')
+    swimmers = [l.person(None, (x, 0, z), yaw, anims=['Swimming_On'], beach=True) for x, z, yaw in [(13, 35, 30), (18, 40, 200), (23, 36, -60)]]
+    l.reactions('lake', ['Bath_Sho\u0441k', 'Electric_Shok'], swimmers)
     l.ring('r1', (14, 2, 22))
     l.prop('Canoe', 'box', (9, 0, 28), (0.8, 0.4, 4), 30, '#E8403A')
     l.block('Jetty', (18, 0.1, 28), (2, 0.2, 3), '#A4744A')
@@ -254,8 +254,8 @@ def electric1(L):
     l.visual('Tub Rim', 'Cube', (0, 1.02, 28.15), (4, 0.05, 0.32), l.accent('tub'))
     l.trigger('tub', (0, 1.2, 30), (3.4, 2, 3.4), 'Electric', 'FxElectricityInWater', 3, cam=(0, 4, 23))
     l.water('Tub Water Volume', (0, 0.5, 30), (3.4, 0.6, 3.4))
-    l.visual('Bather L', 'Sphere', (-0.8, 0.95, 30), (0.34, 0.34, 0.34), '#C68A5E')
-    l.visual('Bather R', 'Sphere', (0.8, 0.95, 30), (0.34, 0.34, 0.34), '#F3D2B3')
+    bathers = [l.person(None, (x, 0.2, 30), yaw, anims=['Bath'], beach=True) for x, yaw in [(-0.8, 90), (0.8, -90)]]
+    l.reactions('tub', ['Bath_Sho\u0441k', 'Electric_Shok'], bathers)
     for tag, x, z in [('gnome1', -5, 14), ('gnome2', 5, 22)]:
         l.breakable(tag, (x, 0.5, z), (0.5, 1, 0.5), [
             ('Body', 'Capsule', (0, -0.1, 0), (0.5, 0.4, 0.5), '#3D8BFF'),
@@ -300,8 +300,8 @@ def electric2(L):
     l.spawn('deck')
     l.trigger('pool', (0, -0.3, 34.5), (12, 2.6, 25), 'Electric', 'FxElectricityInWater', 8, cam=(0, 6, 16))
     l.water('Pool Water Volume', (0, -0.9, 34.5), (12, 1.4, 25))
-    for x, z in [(-3, 28), (2, 34), (-1, 41)]:
-        l.visual(f'Swimmer {x}', 'Sphere', (x, -0.1, z), (0.34, 0.34, 0.34), '#C68A5E')
+    swimmers = [l.person(None, (x, -1.6, z), yaw, anims=['Swimming_On'], beach=True) for x, z, yaw in [(-3, 28, 0), (2, 34, 160), (-1, 41, 20)]]
+    l.reactions('pool', ['Bath_Sho\u0441k', 'Electric_Shok'], swimmers)
     l.ring('r1', (0, 3, 14))
     l.block('Lifeguard Chair', (9, 1, 36), (1, 2, 1), '#F4F1EA')
     l.person('lifeguard', (9, 2, 36), -90, look={'trousers': '#E8403A'},
@@ -345,8 +345,9 @@ def explosion1(L):
     l.block('Grill Stand', (-8, 0.4, 24), (0.4, 0.8, 0.4), '#5B5F66')
     l.visual('Grill Coals', 'Cube', (-8, 1.02, 24), (1.3, 0.05, 0.6), l.accent('bbq'))
     l.trigger('bbq', (-8, 1.25, 24), (2.5, 2.5, 2), 'Pyro', 'FxFire', 7, cam=(-8, 5, 16))
-    l.person(None, (-8, 0, 25.5), 180, look={'shirt': '#F4F1EA'})
-    l.person(None, (-10.5, 0, 23), 90)
+    griller = l.person(None, (-8, 0, 25.5), 180, anims=['Simple_1'], look={'shirt': '#F4F1EA'})
+    guest = l.person(None, (-10.5, 0, 23), 90, anims=['Dance_1', 'Dance_5'])
+    l.reactions('bbq', ['Electric_Shok'], [griller, guest])
     l.breakable('propane', (-12, 0.7, 27), (1.8, 1.4, 0.7), [
         (f'Tank{i}', 'Capsule', (-0.6 + i * 0.6, 0, 0), (0.55, 0.7, 0.55), '#F4F1EA') for i in range(3)], stars=2, radius=6, deco=True)
     for tag, x in [('pump1', 5), ('pump2', 12)]:
