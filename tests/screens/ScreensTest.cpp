@@ -14,11 +14,14 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "game/DebugScreen.h"
 #include "game/GameSaveData.h"
 #include "game/GameSettings.h"
 #include "host/AppHost.h"
+#include "screens/GameHUDManager.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/RateAppScreen.h"
 #include "screens/ResourcesPuff.h"
@@ -499,4 +502,96 @@ TEST(DebugScreen, EveryFieldAndButtonIsOnScreenInAnyWindowShapeAndApplyTakesATap
             ASSERT_TRUE(rig.WaitClosed());
         }
     }
+}
+
+TEST(MainMenuScreen, TheShopsFreeProjectileComesOnlyWithAWatchedVideoAndOnlyOnce) {
+    ScreensRig rig;
+    rig.Save().SetLevelIndex(2);
+    MainMenuScreen::Show();
+    MainMenuScreen* menu = rig.WaitFor<MainMenuScreen>();
+    ASSERT_NE(menu, nullptr);
+    rig.world.Advance(1.0f);
+    MainMenuShopHandler* shop = menu->Shop();
+    ASSERT_NE(shop, nullptr);
+    std::optional<ProjectileType> offered;
+    for (size_t i = 0; i < shop->Projectiles().size() && !offered; ++i) {
+        const ProjectileType pt = shop->Projectiles()[i];
+        if (rig.Save().IsProjectileUnlocked(pt)) continue;
+        rig.Save().MakeAvailableProjectile(pt);
+        shop->SetIdx(static_cast<int>(i));
+        offered = pt;
+    }
+    ASSERT_TRUE(offered) << "every projectile is owned already";
+    rig.world.Advance(0.5f);
+    ASSERT_TRUE(ScreensRig::Shown(shop->GetButton()));
+    // Skipped, then failing: nothing is given and the offer stays.
+    rig.TapOn(shop->GetButton());
+    rig.ads->Answer(false);
+    rig.world.Advance(0.3f);
+    rig.TapOn(shop->GetButton());
+    ASSERT_TRUE(rig.ads->pending);
+    std::exchange(rig.ads->pending, nullptr)(AdsImpressionResult(AdsImpressionResultCode::AdsNotAvailable));
+    rig.world.Advance(0.3f);
+    EXPECT_FALSE(rig.Save().IsProjectileUnlocked(*offered));
+    EXPECT_TRUE(rig.Save().IsProjectileAvailable(*offered));
+    EXPECT_TRUE(ScreensRig::Shown(shop->GetButton()));
+    // Watched: it is the player's, and the offer asks for no further video.
+    rig.TapOn(shop->GetButton());
+    rig.ads->Answer(true);
+    EXPECT_TRUE(rig.Save().IsProjectileUnlocked(*offered));
+    rig.world.Advance(0.6f);
+    rig.TapOn(shop->GetButton());
+    EXPECT_FALSE(rig.ads->pending) << "a second video was asked for a projectile already taken";
+}
+
+TEST(SettingsScreen, ThePauseButtonTappedTwiceOpensOneWhichTakesNoCloseDuringItsEntranceAndAnswersTheHUDOnce) {
+    // The whole game: its boot, its splash, the first level under the menu, the real HUD.
+    Testing::HeadlessWorld world;
+    world.LoadScene("Main");
+    ASSERT_TRUE(world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() != nullptr; }, 600));
+    world.Advance(1.0f);
+    NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>()->Play();  // into the level, where pause is for
+    ASSERT_TRUE(world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() == nullptr; }, 300));
+    world.Step(3);
+    GameHUDManager* hud = GameHUDManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    Component* pause = hud->PauseButton();
+    ASSERT_TRUE(ScreensRig::Shown(pause));
+    // The HUD and the screens are drawn by the UI camera: a button sits where that camera puts the
+    // middle of its rect.
+    auto onScreen = [](Component* c) {
+        const auto corners = RectTransform::Of(c->GetGameObject())->WorldCorners();
+        const Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+        const Canvas* canvas = c->GetGameObject()->GetComponentInParent<Canvas>();
+        const Camera* camera = canvas ? canvas->RootCanvas()->WorldCamera() : nullptr;
+        return camera && canvas->RootCanvas()->GetRenderMode() != RenderMode::ScreenSpaceOverlay
+                   ? RectTransformUtility::WorldToScreenPoint(camera, middle)
+                   : Vector2{middle.x, middle.y};
+    };
+    const Vector2 at = onScreen(pause);
+    auto settings = [] { return FindObjectsOfType<SettingsScreen>(true); };
+    world.Tap(0, at);
+    world.Tap(0, at);  // the second tap lands where the button was
+    world.Step(3);
+    ASSERT_EQ(settings().size(), 1u);
+    EXPECT_FALSE(ScreensRig::Shown(pause));
+    SettingsScreen* s = settings()[0];
+    world.Tap(0, onScreen(s->CloseButton()));  // still growing in: the panel takes no taps yet, nor the back key
+    world.TapKey(KeyCode::Escape);
+    world.Step();
+    EXPECT_FALSE(s->IsLeaving());
+    world.Advance(0.5f);
+    const Vector2 grown = onScreen(s->CloseButton());  // where the grown panel puts it
+    world.Tap(0, grown);
+    EXPECT_TRUE(s->IsLeaving());
+    world.TapKey(KeyCode::Escape);  // on the way out: not a second close
+    world.Tap(0, grown);
+    ASSERT_TRUE(world.StepUntil([&] { return settings().empty(); }, 120));
+    world.Step(3);
+    EXPECT_TRUE(ScreensRig::Shown(pause));  // the HUD got its answer: the button is back
+    EXPECT_TRUE(HasFlags(hud->ActiveElements(), HUDElementType::PauseButton));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    world.Tap(0, at);  // and opens a fresh one
+    world.Step(3);
+    EXPECT_EQ(settings().size(), 1u);
 }
