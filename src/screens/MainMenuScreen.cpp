@@ -477,6 +477,9 @@ void MainMenuScreen::Play() {
 void MainMenuScreen::PlayPremium(const NimbusTools::IAdsImpressionResult& result) {
     if (!result.IsWatched() || _playing) return;
     _playing = true;
+    // The level is paid for: the offer's buttons take no more taps while it fades (a second video
+    // would be watched for nothing).
+    if (CanvasGroup* g = _premiumCanvas.Get()) g->SetInteractable(false);
     UI::FadeGraphic(_premiumBack.Get(), 0, 0.2f, Ease::InBack);
     UI::FadeGroup(_premiumCanvas.Get(), 0, 0.2f, Ease::InBack);
     Sequence s = Tweens::CreateSequence().SetId(this).SetUpdate(true);
