@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -69,6 +71,23 @@ json StoreSnapshot() {
     return store;
 }
 
+/// A whole number of type T. A fraction, or a number T cannot hold, is refused: json's own get<T>
+/// converts a number like 7e108 to T unchecked, which is undefined.
+template <class T>
+T Whole(const json& j) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        if (std::cmp_greater(v, std::numeric_limits<T>::max())) throw std::invalid_argument("number out of range");
+        return static_cast<T>(v);
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (std::cmp_less(v, std::numeric_limits<T>::min()) || std::cmp_greater(v, std::numeric_limits<T>::max())) throw std::invalid_argument("number out of range");
+        return static_cast<T>(v);
+    }
+    throw std::invalid_argument("not a whole number");
+}
+
 json Point(Engine::Vector2 p) { return json::array({p.x, p.y}); }
 Engine::Vector2 ReadPoint(const json& j) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) throw std::invalid_argument("a point is two numbers");
@@ -79,7 +98,7 @@ Engine::Vector2 ReadPoint(const json& j) {
 // the line is not an event this build writes.
 void CheckEvent(const json& e) {
     if (e.contains("key")) {
-        int k = e.at("key").get<int>();
+        int k = Whole<int>(e.at("key"));
         if (k <= 0 || k >= static_cast<int>(Engine::KeyCode::Count)) throw std::invalid_argument("unknown key code");
         (void)e.at("down").get<bool>();
     } else if (e.contains("text")) {
@@ -87,12 +106,12 @@ void CheckEvent(const json& e) {
     } else if (e.contains("move")) {
         ReadPoint(e.at("move"));
     } else if (e.contains("button")) {
-        int b = e.at("button").get<int>();
+        int b = Whole<int>(e.at("button"));
         if (b < 0 || b > 2) throw std::invalid_argument("unknown mouse button");
         (void)e.at("down").get<bool>();
         ReadPoint(e.at("at"));
     } else if (e.contains("touch")) {
-        int id = e.at("touch").get<int>();
+        int id = Whole<int>(e.at("touch"));
         if (id < 0 || id > 64) throw std::invalid_argument("finger id out of range");
         if (!ParsePhase(e.at("phase").get<std::string>())) throw std::invalid_argument("unknown touch phase");
         ReadPoint(e.at("at"));
@@ -427,7 +446,7 @@ bool Replay::Load(const std::string& path, const std::string& buildId, Recording
         return false;
     }
     try {
-        if (header.at("glowshot_replay").get<int>() != FormatVersion) {
+        if (!header.at("glowshot_replay").is_number_integer() || header.at("glowshot_replay") != FormatVersion) {
             error = where + " has format " + header.at("glowshot_replay").dump() + ", which this build does not read";
             return false;
         }
@@ -461,7 +480,14 @@ bool Replay::Load(const std::string& path, const std::string& buildId, Recording
         }
         checksum.Add(lines[i]);
         if (line.contains("note")) {
-            out.notes.emplace_back(line.value("f", std::int64_t(-1)), line["note"].is_string() ? line["note"].get<std::string>() : "");
+            // A frame that is not a whole number becomes -1, which the checks below refuse.
+            const json& f = line.contains("f") ? line["f"] : json();
+            std::int64_t frame = -1;
+            try {
+                frame = Whole<std::int64_t>(f);
+            } catch (const std::invalid_argument&) {
+            }
+            out.notes.emplace_back(frame, line["note"].is_string() ? line["note"].get<std::string>() : "");
         } else {
             out.events.push_back(std::move(line));
         }
@@ -477,20 +503,20 @@ bool Replay::Load(const std::string& path, const std::string& buildId, Recording
     // The check sum matches: what follows only finds faults in a file written by a faulty build.
     try {
         out.build = header.at("build").get<std::string>();
-        out.seed = header.at("seed").get<std::uint32_t>();
+        out.seed = Whole<std::uint32_t>(header.at("seed"));
         out.launch = header.at("launch");
         out.startStore = header.at("store");
         out.endStore = end.at("store");
         for (auto* store : {&out.startStore, &out.endStore})
             for (auto& [k, v] : store->items()) (void)v.get<std::string>();
         const json& size = header.at("size");
-        out.width = size.at(0).get<int>(), out.height = size.at(1).get<int>();
+        out.width = Whole<int>(size.at(0)), out.height = Whole<int>(size.at(1));
         if (out.width < 1 || out.height < 1 || out.width > 16384 || out.height > 16384) throw std::invalid_argument("size");
-        out.frames = end.at("end").get<std::int64_t>();
+        out.frames = Whole<std::int64_t>(end.at("end"));
         if (out.frames < 0) throw std::invalid_argument("frames");
         std::int64_t last = 0;
         for (const json& e : out.events) {
-            const std::int64_t f = e.at("f").get<std::int64_t>();
+            const std::int64_t f = Whole<std::int64_t>(e.at("f"));
             if (f < last || f > out.frames) throw std::invalid_argument("frame out of order");
             last = f;
             CheckEvent(e);
