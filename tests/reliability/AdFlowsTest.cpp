@@ -71,8 +71,8 @@ public:
 
     bool IsInterstitialAvailable(const std::string& p) override { return _inner->IsInterstitialAvailable(p); }
     bool IsRewardedVideoAvailable(const std::string& p) override { return _inner->IsRewardedVideoAvailable(p); }
-    void ShowInterstitial(const std::string& p, AdsImpressionCallback cb) override { _inner->ShowInterstitial(p, Count(false, p, std::move(cb))); }
-    void ShowRewardedVideo(const std::string& p, AdsImpressionCallback cb) override { _inner->ShowRewardedVideo(p, Count(true, p, std::move(cb))); }
+    void ShowInterstitial(const std::string& p, AdsImpressionCallback cb) override { _inner->ShowInterstitial(p, Counted(false, p, std::move(cb))); }
+    void ShowRewardedVideo(const std::string& p, AdsImpressionCallback cb) override { _inner->ShowRewardedVideo(p, Counted(true, p, std::move(cb))); }
     void ShowBanner() override { _inner->ShowBanner(); }
     void HideBanner() override { _inner->HideBanner(); }
 
@@ -90,7 +90,7 @@ public:
     }
 
 private:
-    AdsImpressionCallback Count(bool rewarded, const std::string& placement, AdsImpressionCallback cb) {
+    AdsImpressionCallback Counted(bool rewarded, const std::string& placement, AdsImpressionCallback cb) {
         asks.push_back(std::make_unique<Ask>(Ask{placement, rewarded}));
         Ask* ask = asks.back().get();
         return [ask, cb = std::move(cb)](const IAdsImpressionResult& r) {
@@ -194,7 +194,9 @@ struct Player {
     }
 };
 
-/// Every request answered exactly once; rewarded ones only from the screen's placements.
+/// Every request answered exactly once; rewarded ones only from the screen's placements; none
+/// refused for coming while another ad played (touches and the back key are off meanwhile, so a
+/// screen that asks then asks on its own).
 void ExpectAnsweredOnce(const CountingAds& ads, std::size_t from, const std::vector<std::string>& rewardedPlacements, const std::string& where) {
     for (std::size_t i = from; i < ads.asks.size(); ++i) {
         const Ask& a = *ads.asks[i];
