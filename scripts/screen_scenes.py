@@ -366,8 +366,8 @@ def try_scene():
         node("Shadow", stretch(), [image([0.03, 0.04, 0.12, 0], raycast=True)], id="shadow"),
         safe([
             # A card of its own, so the menu under the shadow does not show through the offer.
-            node("Card", rect((0, -100), (960, 1280)), [image(GLASS, ROUNDED, True)]),
-            label("TryText", "TRY IT FOR FREE!", 100, GOLD, (0, 540), (1060, 170), id="tryText"),
+            node("Card", rect((0, -100), (960, 1280)), [image(hexc("#2B2D42", 0.97), ROUNDED, True)]),
+            label("TryText", "TRY IT FOR FREE!", 88, GOLD, (0, 540), (1000, 160), id="tryText"),
             node("Shine", rect((0, 200), (800, 800)), [group(0)], [
                 node("Rays", stretch(), [{"type": "RaysImage", "fields": {"_color": [1, 0.9, 0.5, 0.35], "_raysCount": 14,
                                           "_rayWidth": 0.5, "_innerRadius": 0.05, "_raycastTarget": False}},
