@@ -102,13 +102,20 @@ IProjectileTarget* CurrentTarget() {
     return first;
 }
 
-/// An active, interactable button whose object has one of the names, or nullptr.
-Button* FindButton(std::initializer_list<const char*> names) {
-    for (Button* b : FindObjectsOfType<Button>())
+/// An active, interactable button whose object has one of the names, or nullptr. With `scene`
+/// loaded, only that scene's buttons count (a screen's "Get" is not the one of a screen under it).
+Button* FindButton(std::initializer_list<const char*> names, const char* scene = nullptr) {
+    const Scene* only = scene ? SceneManager::GetSceneByName(scene) : nullptr;
+    for (Button* b : FindObjectsOfType<Button>()) {
+        if (only && b->GetTransform()->Root()->GetGameObject()->GetScene() != only) continue;
         for (const char* n : names)
             if (b->GetGameObject()->Name() == n && b->Interactable()) return b;
+    }
     return nullptr;
 }
+
+/// The result screen's scene, whose buttons the bot takes once a try has ended.
+constexpr const char* ResultScene = "ResultScreen";
 
 /// A screen point on the button, found as a player finds it: where it shows (the engine's own
 /// hit test of its rect, on a grid over the screen, centre-most first).
@@ -245,6 +252,19 @@ void Finish(bool won) {
     s.exitCode = won ? 0 : 1;
     s.phase = Phase::Leaving;
     s.leaveFrames = 0;
+    if (s.settings.levelEnded) s.settings.levelEnded(s.line, won);
+}
+
+/// Continuous play: the bot starts over on the level that loads next, its last line kept.
+void PlayOn() {
+    BotState& s = S();
+    BotState next;
+    next.enabled = true;
+    next.settings = s.settings;
+    next.exitCode = s.exitCode;
+    next.line = s.line;
+    next.pressNoted = s.pressNoted;
+    s = next;
 }
 
 void Tick(float deltaTime, float unscaledDeltaTime) {
@@ -264,6 +284,11 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
             // (A fresh copy may even sit at the old one's address, so what counts is that it has not ended.)
             if (s.phaseSeconds > 60.0f) {
                 Finish(false);  // no level came to play
+                return;
+            }
+            // A prompt between the levels (rate the game) is closed, as a player would.
+            if (Button* close = FindButton({"Close"})) {
+                Press(close);
                 return;
             }
             if (!session || !session->Projectile() || session->Completed()) return;
@@ -309,7 +334,7 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
                 return;
             }
             s.gameSeconds += deltaTime;
-            if (s.gaveUp && FindButton({"Restart", "RestartButton", "Retry", "TryAgain", "Get", "GetButton", "Skip"})) {
+            if (s.gaveUp && FindButton({"Restart", "RestartButton", "Retry", "TryAgain", "Get", "GetButton", "Skip"}, ResultScene)) {
                 // The losing key ended the try: on to the result.
                 Input::FeedKey(KeyCode::L, false);
                 ReleaseFinger();
@@ -357,8 +382,16 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
             if (s.phaseSeconds < 0.5f) return;
             if (const int read = ReadResult(); read >= 0 && !s.gaveUp) s.won = read == 1;
             const bool last = s.won || s.tries >= s.settings.maxTries;
-            Button* b = last ? FindButton({"Get", "GetButton", "Continue", "Next", "Skip", "NoThanks"})
-                             : FindButton({"Restart", "RestartButton", "Retry", "TryAgain"});
+            if (Vector2 at; Button* unlock = FindButton({"UnlockButton", "SkipUnlock"}, ResultScene)) {
+                if (ScreenPoint(unlock, at)) {
+                    // A result that first fills a projectile's unlock: take it, then the reward follows.
+                    Tap(at);
+                    s.phaseSeconds = 0;
+                    return;
+                }
+            }
+            Button* b = last ? FindButton({"Get", "GetButton", "Continue", "Next", "Skip", "NoThanks"}, ResultScene)
+                             : FindButton({"Restart", "RestartButton", "Retry", "TryAgain"}, ResultScene);
             if (!b) {
                 if (s.phaseSeconds > 20.0f) Finish(s.won);  // no result screen came: report what happened
                 return;
@@ -383,6 +416,7 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
         case Phase::Leaving:
             // A few frames for the result's tap to land and the progress to be saved, then quit.
             if (++s.leaveFrames > 30) {
+                if (s.settings.continuous) return PlayOn();
                 s.phase = Phase::Done;
                 Application::Quit();
             }
