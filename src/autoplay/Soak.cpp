@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -63,7 +64,31 @@ void CountProducts(SoakRecord& r) {
     for (const auto& [name, n] : types) r.productTypes += (r.productTypes.empty() ? "" : ", ") + name + " x" + std::to_string(n);
 }
 
+/// GLOWSHOT_SOAK_CENSUS=K: every K levels, the live engine objects by type (materials by name too)
+/// go to standard error, with what changed since the census before: what piles up shows itself.
+void Census(int count) {
+    static const char* every = std::getenv("GLOWSHOT_SOAK_CENSUS");
+    static std::map<std::string, int> before;
+    if (!every || std::atoi(every) <= 0 || count % std::atoi(every) != 0) return;
+    Object probe;  // the next instance id: every live object has a smaller one
+    std::map<std::string, int> types;
+    for (std::int64_t id = 1; id < probe.GetInstanceID(); ++id)
+        if (Object* o = Object::FindByInstanceID(id); o && o != &probe) {
+            std::string name(o->TypeName());
+            if (name == "Material") name += " '" + o->Name() + "'";
+            ++types[name];
+        }
+    std::string line = "soak census after level " + std::to_string(count) + ":";
+    for (const auto& [name, n] : types)
+        if (const int was = before.count(name) ? before[name] : 0; n != was) line += " " + name + " " + std::to_string(n) + " (" + (n > was ? "+" : "") + std::to_string(n - was) + ");";
+    for (const auto& [name, was] : before)
+        if (!types.count(name)) line += " " + name + " 0 (-" + std::to_string(was) + ");";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    before = std::move(types);
+}
+
 void MeasureAfterLevel(SoakRecord& r) {
+    Census(r.count);
     CountProducts(r);
     r.objects = detail::ObjectSlots::LiveCount();
     r.residentMB = Soak::ResidentMB();
@@ -106,6 +131,8 @@ void OnLevelEnded(const std::string& line, bool won) {
         if (s.stage == Stage::WaitUnload) {
             s.pending.unloaded = false;
             MeasureAfterLevel(s.pending);
+        } else {
+            s.pending.nextStarted = false;  // the next level ended before its play began
         }
         Complete();
         if (s.stage == Stage::Done) return;
@@ -150,7 +177,11 @@ public:
             Complete();
         } else if (s.stage == Stage::WaitNextPlay) {
             GameSessionState* session = GameSessionState::Instance();
-            if ((session && !session->Completed() && session->GameplayStarted()) || s.waited > 30.0f) Complete();
+            const bool started = session && !session->Completed() && session->GameplayStarted();
+            if (started || s.waited > 30.0f) {
+                s.pending.nextStarted = started;
+                Complete();
+            }
         }
     }
     void BeforeQuit() override {
@@ -189,7 +220,7 @@ std::string Soak::Describe(const SoakRecord& r, int levels) {
     char buf[512];
     std::snprintf(buf, sizeof buf, "soak %d/%d  products %d handed out %d pooled  objects %zu  scenes %zu (%s)  rss %.1f MB  errors %d%s  | %s", r.count,
                   levels, r.productsHandedOut, r.productsPooled, r.objects, r.scenes.size(), scenes.c_str(), r.residentMB, r.errors,
-                  r.unloaded ? "" : "  (location not unloaded)", r.result.c_str());
+                  !r.unloaded ? "  (location not unloaded)" : !r.nextStarted ? "  (next level still in its menu)" : "", r.result.c_str());
     std::string line = buf;
     if (!r.productTypes.empty()) line += "  | products: " + r.productTypes;
     return line;

@@ -14,6 +14,9 @@
 //
 //   glowshot --autoplay --soak 1000 --headless --data-dir /tmp/soak
 //
+// GLOWSHOT_SOAK_CENSUS=K prints the live engine objects by type every K levels to standard error,
+// with the change since the census before (slow: meant for finding what piles up).
+//
 // One line per level ("soak <n>/<N> ..."), then a summary ("soak: ..."). The run ends once the
 // last level's location has unloaded; the exit code is 0 when all N levels were played. Three
 // levels in a row that end without their location unloading (the flow is stuck) end it early.
@@ -36,6 +39,7 @@ struct SoakRecord {
     double residentMB = 0;
     int errors = 0;             // error and exception entries logged during the level
     bool unloaded = true;       // false: the level ended without its location unloading
+    bool nextStarted = true;    // false: the scenes were listed with the next level still in its menu
 };
 
 class Soak {
