@@ -238,7 +238,8 @@ def ability(name, id, x, sprite):
 
 
 def main_menu_scene():
-    shop = node("Shop", rect((0, 120), (1080, 600)), [{"type": "MainMenuShopHandler", "fields": {
+    # Stretched across the screen, so the arrows keep to its edges on narrow and wide phones alike.
+    shop = node("Shop", rect((0, 120), (0, 600), (0, 0.5), (1, 0.5)), [{"type": "MainMenuShopHandler", "fields": {
         "_leftButton": "@left", "_rightButton": "@right", "_leftButtonCanvasGroup": "@leftG", "_rightButtonCanvasGroup": "@rightG",
         "_getButton": "@shopGet", "_getButtonCanvasGroup": "@shopGetG",
         "_projectileName": "@shopName"}}], [
@@ -251,11 +252,11 @@ def main_menu_scene():
                                                          "_childForceExpandHeight": True}},
             {"type": "ContentSizeFitter", "fields": {"_horizontalFit": "PreferredSize"}}], [
             node("Name", rect((0, 0), (900, 90)), [text("", 50, WHITE), shadow()], id="shopName")]),
-        node("LeftG", rect((-420, 20), (170, 170)), [group(0)], [
+        node("LeftG", rect((115, 20), (170, 170), (0, 0.5)), [group(0)], [
             node("Left", stretch(), [image(PANEL, "res:UI/Circle", raycast=True),
                                      {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
                  [node("A", rect((-6, 0), (0, 0), (0, 0), (1, 1)), [text("\u25c0", 80, INK)])], id="left")], id="leftG"),
-        node("RightG", rect((420, 20), (170, 170)), [group(0)], [
+        node("RightG", rect((-115, 20), (170, 170), (1, 0.5)), [group(0)], [
             node("Right", stretch(), [image(PANEL, "res:UI/Circle", raycast=True),
                                       {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
                  [node("A", rect((6, 0), (0, 0), (0, 0), (1, 1)), [text("\u25b6", 80, INK)])], id="right")], id="rightG"),

@@ -595,3 +595,66 @@ TEST(SettingsScreen, ThePauseButtonTappedTwiceOpensOneWhichTakesNoCloseDuringIts
     world.Step(3);
     EXPECT_EQ(settings().size(), 1u);
 }
+
+namespace {
+/// Every visible word and button of a screen lies inside the safe area (and so on the screen):
+/// a text by the width of its words, a button by its rect. Texts and buttons faded out count too,
+/// since they come in later.
+void ExpectInsideSafeArea(Component* screen, const Rect& safe, const std::string& what) {
+    const float slack = 2;
+    auto check = [&](Component* c, float halfWidth) {
+        const auto corners = RectTransform::Of(c->GetGameObject())->WorldCorners();
+        const float cx = (corners[0].x + corners[2].x) * 0.5f;
+        const float x0 = halfWidth >= 0 ? cx - halfWidth : std::min(corners[0].x, corners[2].x);
+        const float x1 = halfWidth >= 0 ? cx + halfWidth : std::max(corners[0].x, corners[2].x);
+        const float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
+        EXPECT_TRUE(x0 >= safe.x - slack && x1 <= safe.x + safe.width + slack && y0 >= safe.y - slack && y1 <= safe.y + safe.height + slack)
+            << what << ": '" << c->GetGameObject()->Name() << "' spans x " << x0 << ".." << x1 << ", y " << y0 << ".." << y1;
+    };
+    for (Text* t : screen->GetComponentsInChildren<Text>())
+        if (!t->GetText().empty()) {
+            const float width = std::min(t->PreferredWidth(), RectTransform::Of(t->GetGameObject())->GetRect().width);
+            check(t, 0.5f * width * t->GetTransform()->LossyScale().x);
+        }
+    for (NimbusTools::NimbusButton* b : screen->GetComponentsInChildren<NimbusTools::NimbusButton>()) check(b, -1);
+}
+}  // namespace
+
+TEST(Screens, EveryWordAndButtonStaysInsideANotchedPhonesSafeArea) {
+    // Two phone shapes with a notch and a home bar; and a plain 9:16 one.
+    struct Phone {
+        int w, h;
+        Rect safe;
+    } phones[] = {{1170, 2532, {0, 102, 1170, 2330}}, {1080, 2400, {0, 80, 1080, 2240}}, {720, 1280, {0, 0, 720, 1280}}};
+    for (const Phone& phone : phones) {
+        ScreensRig rig;
+        Screen::SetSize(phone.w, phone.h);
+        Screen::SetSafeArea(phone.safe);
+        rig.Save().SetLevelIndex(2);
+        const std::string at = std::to_string(phone.w) + "x" + std::to_string(phone.h);
+        for (bool win : {true, false}) {
+            OpenResult result(rig, {.IsWin = win, .CollectedStars = 12});
+            ASSERT_NE(result.screen, nullptr);
+            rig.world.Advance(3.5f);  // everything is in, the decline button too
+            ExpectInsideSafeArea(result.screen, phone.safe, at + (win ? " win" : " loss"));
+            result.screen->Close({});
+            ASSERT_TRUE(result.Closed());
+        }
+        MainMenuScreen::Show();
+        MainMenuScreen* menu = rig.WaitFor<MainMenuScreen>();
+        ASSERT_NE(menu, nullptr);
+        rig.world.Advance(1.5f);
+        ExpectInsideSafeArea(menu, phone.safe, at + " menu");
+        SettingsScreen::Show();
+        rig.world.Advance(1.0f);
+        for (SettingsScreen* s : FindObjectsOfType<SettingsScreen>(true)) ExpectInsideSafeArea(s, phone.safe, at + " settings");
+        RateAppScreen::Show();
+        rig.world.Advance(4.0f);
+        if (RateAppScreen* r = rig.WaitFor<RateAppScreen>()) ExpectInsideSafeArea(r, phone.safe, at + " rate");
+        TryScreen::Show({ProjectileType::Cake});
+        TryScreen* t = rig.WaitFor<TryScreen>();
+        ASSERT_NE(t, nullptr);
+        rig.world.Advance(3.0f);
+        ExpectInsideSafeArea(t, phone.safe, at + " try");
+    }
+}
