@@ -18,6 +18,9 @@ check frames-negative 2 "--frames needs" --frames -3
 check size-too-small 2 "--size needs" --size 10x10
 check size-garbage 2 "--size needs" --size wide
 check level-zero 2 "--level needs" --level 0
+check soak-zero 2 "--soak needs" --autoplay --soak 0
+check soak-without-bot 2 "--soak only applies with --autoplay" --soak 5
+check soak-and-all 2 "--soak and --all exclude each other" --autoplay --all --soak 5
 check option-without-value 2 "needs a value" --data-dir
 check headless-and-offscreen 2 "exclude each other" --headless --offscreen
 # An unusable data folder (a file stands where it should be): progress in memory for the run.
