@@ -4,7 +4,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/clock/Timeline.h"
 #include "gameplay/GameplayCamera.h"
+#include "targets/IProjectileTarget.h"
 #include "util/ObjectLayer.h"
 
 namespace Glowshot {
@@ -109,9 +112,16 @@ void Car::PhysicsStep() {
     }
     const float steering = SteeringInput();
     Rigidbody* body = car->GetRigidbody();
-    if (body) KeepUpright(*body);
+    const float clock = ClockScale();
+    if (body) {
+        _velocityBeforeStep = body->Velocity();
+        CarryWeightInSlowMotion(*car, *body, clock);
+        KeepUpright(*body);
+    }
     if (MotionAllowedNow()) {
-        car->SetTopSpeed(Speed());
+        // Top speed on the car's clock: in slow motion the engine pushes it only to its slowed speed
+        // (back at normal time the clock scales the speed up again).
+        car->SetTopSpeed(Speed() * clock);
         car->Drive(steering, 1, 0, 0);
         if (!_started) {
             // The launch push gets a standing car going; a car still rolling from before the
@@ -129,6 +139,25 @@ void Car::PhysicsStep() {
         }
         _started = false;
     }
+}
+
+float Car::ClockScale() {
+    Timeline* time = GetTime();
+    const float scale = time ? time->TimeScale() : 1.0f;
+    return scale > 0 ? std::min(scale, 1.0f) : 1.0f;
+}
+
+void Car::CarryWeightInSlowMotion(WheelVehicle& car, Rigidbody& body, float clock) {
+    // The clock slows a body by taking all but clock² of its weight, but the suspension still
+    // pushes as hard as in normal time: a car standing on its wheels would be thrown up (and
+    // its rise scaled up five times when the clock returns to normal). While a wheel carries it,
+    // the car gets its full weight back, so it stays on the ground at any clock speed.
+    if (clock >= 1.0f || !body.UseGravity() || body.IsKinematic()) return;
+    bool grounded = false;
+    for (int i = 0; i < car.WheelCount() && !grounded; ++i) grounded = car.IsWheelGrounded(i);
+    if (!grounded) return;
+    const float dt = float(Time::FixedDeltaTime());
+    body.SetVelocity(body.Velocity() + Physics::Gravity() * ((1.0f - clock * clock) * dt));
 }
 
 void Car::KeepUpright(Rigidbody& body) {
@@ -169,6 +198,30 @@ void Car::KeepUpright(Rigidbody& body) {
         axis = angle > 1.0f ? GetTransform()->Forward() : Vectors::Zero;  // on its roof: roll over sideways
     const Vector3 levelling = axis * (angle * UprightRate);
     body.SetAngularVelocity(yaw + glm::mix(w - yaw, levelling, grip * Mathf::Clamp01(UprightResponse * dt)));
+}
+
+void Car::OnCollisionEnter(const Collision& collision) {
+    ProjectileBase::OnCollisionEnter(collision);
+    if (_used || Inactive()) return;
+    GameObject* hit = collision.GetGameObject();
+    IProjectileTarget* target = hit ? hit->GetComponentInParent<IProjectileTarget>(true) : nullptr;
+    if (!target) return;
+    WheelVehicle* car = _car.Get();
+    Rigidbody* body = car ? car->GetRigidbody() : nullptr;
+    if (!body) return;
+    if (!hit->ActiveInHierarchy()) {
+        // A car smashes what it breaks instead of stopping on it: the step that found the contact
+        // stopped the car on the target's body (kinematic, it gives nothing), and that body is gone
+        // now, so the car keeps the speed it came with.
+        const Vector3 forward = GetTransform()->Forward();
+        if (glm::dot(_velocityBeforeStep, forward) > glm::dot(body->Velocity(), forward)) body->SetVelocity(_velocityBeforeStep);
+        return;
+    }
+    // What is left of a target already hit (the shards of a broken wall, a person gone limp) is
+    // pushed out of the way as a loose prop is, rather than piling up in front of the car for it
+    // to climb.
+    Rigidbody* loose = collision.GetRigidbody();
+    if (target->Inactive() && loose && !loose->IsKinematic()) loose->SetVelocity(HeadingForward() * _propsCollisionForce);
 }
 
 void Car::OnTriggerEnter(Collider* other) {

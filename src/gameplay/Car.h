@@ -23,6 +23,7 @@ public:
     void Fields(Engine::FieldVisitor& v) override;
     void Awake() override;
     void OnTriggerEnter(Engine::Collider* other) override;
+    void OnCollisionEnter(const Engine::Collision& collision) override;
     void Update() override;
 
 protected:
@@ -38,7 +39,12 @@ private:
     static constexpr float UprightTippedTilt = 60.0f;
     static constexpr float UprightTippedSeconds = 1.0f;
     float _tippedSeconds = 0;
+    /// The body's velocity before the current physics step, for a car that smashes through a target.
+    Engine::Vector3 _velocityBeforeStep{0, 0, 0};
     void KeepUpright(Engine::Rigidbody& body);
+    /// The time scale of the car's clock, in (0, 1].
+    float ClockScale();
+    void CarryWeightInSlowMotion(Engine::WheelVehicle& car, Engine::Rigidbody& body, float clock);
 
     Engine::Ref<Engine::WheelVehicle> _car;
     bool _used = false;

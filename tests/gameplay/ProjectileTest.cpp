@@ -163,6 +163,62 @@ TEST(Car, DrivesWhileHeldAndStopsWhenTheFingerLifts) {
     EXPECT_FALSE(car->Started());
 }
 
+/// A target that breaks on the first hit: its kinematic body goes, as a breakable wall's does.
+class BreakingTarget : public SlowMotionTarget {
+public:
+    void OnProjectileEnter(IProjectile* p, Engine::Collider* c) override {
+        SlowMotionTarget::OnProjectileEnter(p, c);
+        GetGameObject()->SetActive(false);
+    }
+};
+
+// Slow motion (a hit, a crash) slows the car with the clock without lifting it: the suspension
+// pushes as hard as in normal time while the clock takes most of the car's weight, which used to
+// float it up and, when the clock came back, throw it metres into the air. And a car keeps its
+// speed through a target it breaks instead of stopping dead on the target's kinematic body.
+TEST(Car, SlowMotionKeepsItOnTheGroundAndItDrivesThroughWhatItBreaks) {
+    GameplayWorld w;
+    w.session.moveOnHold = true;
+    auto* car = dynamic_cast<Car*>(w.Spawn(ProjectileType::Car));
+    ASSERT_NE(car, nullptr);
+    w.world.TouchDown(0, Center());
+    w.world.Step(150);
+    const float ground = car->GetTransform()->Position().y;
+    const float full = car->Vehicle()->ForwardSpeed();
+    ASSERT_GT(full, 12.0f);
+    GlobalClock* clock = Clocks::Get(Clocks::Gameplay);
+    clock->SetLocalTimeScale(0.2f);
+    float highest = ground;
+    for (int i = 0; i < 60; ++i) {
+        w.world.Step();
+        highest = std::max(highest, car->GetTransform()->Position().y);
+    }
+    EXPECT_NEAR(car->Vehicle()->ForwardSpeed(), full * 0.2f, full * 0.1f);
+    clock->SetLocalTimeScale(1.0f);
+    for (int i = 0; i < 60; ++i) {
+        w.world.Step();
+        highest = std::max(highest, car->GetTransform()->Position().y);
+    }
+    EXPECT_LT(highest - ground, 0.15f);
+    EXPECT_GT(car->Vehicle()->ForwardSpeed(), full * 0.8f);
+
+    // A breaking target just ahead, on its kinematic body; not the last target, so the car drives on.
+    const float z = car->GetTransform()->Position().z;
+    GameObject* wall = w.Box("Wall", {0, 1, z + 12}, {6, 2, 1}, 0, 20);
+    wall->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* target = wall->AddComponent<BreakingTarget>();
+    target->session = &w.session;
+    target->cameraTimeAction = false;
+    target->SetIsPriorityTarget(true);
+    w.session.targetsLeft = 2;
+    const float before = car->Vehicle()->ForwardSpeed();
+    ASSERT_TRUE(w.world.StepUntil([&] { return target->enters > 0; }, 120));
+    w.world.Step(2);
+    EXPECT_GT(car->Vehicle()->ForwardSpeed(), before * 0.8f);
+    w.world.Step(30);
+    EXPECT_GT(car->GetTransform()->Position().z, z + 14);  // past where the wall stood
+}
+
 TEST(Car, SideWallCrashLosesOnceAndBrakes) {
     GameplayWorld w;
     w.Box("Wall", {0, 1, 14}, {30, 12, 1}, ObjectLayer::SideCollider());
