@@ -218,7 +218,7 @@ def demolition(L):
     l.breakable('toilet', (12, 1.15, 30), (1.3, 2.3, 1.3), [
         ('Cabin', ('RoundedBox', {'size': [1.3, 2.3, 1.3], 'radius': 0.12, 'segments': 2}), (0, 0, 0), (1, 1, 1), '#3D8BFF'),
         ('Roof', 'Cube', (0, 1.2, 0), (1.35, 0.12, 1.35), l.accent('toilet'))], stars=2, shards=6)
-    l.person('foreman', (-4, 0, 40), 180, look={'hair': '#F2C230'})
+    l.person('foreman', (-4, 0, 44), 180, look={'hair': '#F2C230'})
     l.breakable('drums', (-10, 0.6, 46), (2, 1.2, 1.2), [
         ('Drum1', 'Cylinder', (-0.5, 0, 0), (0.8, 0.6, 0.8), '#E8403A'),
         ('Drum2', 'Cylinder', (0.45, 0, 0.1), (0.8, 0.6, 0.8), '#E8403A'),
