@@ -8,19 +8,27 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
@@ -69,9 +77,26 @@ struct BotState {
     Vector3 lastCheckAt{0, 0, 0};
     const void* finishedSession = nullptr;
     float tilt = 0;
+    /// Game seconds into the try when gameplay started (-1: not yet).
+    float startedAt = -1;
+    /// The projectile's place on the bot's last look, and the game time since.
+    Vector3 lastAt{0, 0, 0};
+    bool haveLast = false;
+    /// How far it moved (horizontally) since then, and its speed over the last frames.
+    Vector3 moved{0, 0, 0};
+    float speed = 0;
+    /// Frames the finger has been up to slow a car for a turn (-1: not braking).
+    int liftedFrames = -1;
+    /// The side (+1 right, -1 left) the car last went round something.
+    float avoidSide = 1;
+    bool trace = false;
+    int traceFrames = 0;
     bool gaveUp = false;
     int leaveFrames = 0;
 };
+
+/// How long the camera's own turn at the start of a level lasts.
+constexpr float IntroSeconds = 1.0f;
 
 BotState& S() {
     static BotState s;
@@ -117,22 +142,58 @@ Button* FindButton(std::initializer_list<const char*> names, const char* scene =
 /// The result screen's scene, whose buttons the bot takes once a try has ended.
 constexpr const char* ResultScene = "ResultScreen";
 
-/// A screen point on the button, found as a player finds it: where it shows (the engine's own
-/// hit test of its rect, on a grid over the screen, centre-most first).
+/// The object a touch at the screen point would reach with `Handler`'s events: the nearest
+/// handler above the topmost graphic there (the event system's own hit test), or nullptr.
+template <class Handler>
+GameObject* HandlerAt(Vector2 point) {
+    EventSystem* events = EventSystem::Current();
+    if (!events) return nullptr;
+    static std::vector<RaycastResult> hits;
+    PointerEventData probe(events);
+    probe.SetPosition(point);
+    events->RaycastAll(probe, hits);
+    return hits.empty() ? nullptr : ExecuteEvents::GetEventHandler<Handler>(hits.front().GameObjectPtr());
+}
+
+/// Whether a finger put down at the point lands on the level's touch zone (nothing drawn over it
+/// there takes the touch).
+bool ReachesTouchZone(GameSessionState& session, Vector2 point) {
+    auto* zone = dynamic_cast<Component*>(session.TouchZone());
+    return zone && HandlerAt<IPointerDownHandler>(point) == zone->GetGameObject();
+}
+
+/// A screen point on the button, found as a player finds it: where it is drawn (its rect seen
+/// through its canvas's camera), and only a point where a touch lands on the button itself (the
+/// event system's own hit test: the topmost graphic there belongs to the button, not to something
+/// drawn over it). The middle of the rect is tried first, then a grid over it.
 bool ScreenPoint(Button* b, Vector2& out) {
     auto* rect = b->GetGameObject()->GetComponent<RectTransform>();
-    if (!rect) return false;
+    EventSystem* events = EventSystem::Current();
+    if (!rect || !events) return false;
+    Canvas::UpdateCanvasLayout();
+    const Canvas* canvas = b->GetGameObject()->GetComponentInParent<Canvas>();
+    const Camera* camera = canvas ? canvas->EventCamera() : nullptr;
     const float w = float(Screen::Width()), h = float(Screen::Height());
-    bool found = false;
-    float best = 0;
-    for (int iy = 1; iy < 32; ++iy)
-        for (int ix = 1; ix < 18; ++ix) {
-            const Vector2 p{w * ix / 18.0f, h * iy / 32.0f};
-            if (!RectTransformUtility::RectangleContainsScreenPoint(*rect, p, nullptr)) continue;
-            const float d = glm::length(p - Vector2{w * 0.5f, h * 0.45f});
-            if (!found || d < best) out = p, best = d, found = true;
+    const Rect r = rect->GetRect();
+    constexpr int Steps = 6;
+    for (int i = -1; i < (Steps - 1) * (Steps - 1); ++i) {
+        // i == -1: the centre; then the inside points of a grid, so a button half covered still has
+        // a point where it shows.
+        const float fx = i < 0 ? 0.5f : float(i % (Steps - 1) + 1) / Steps;
+        const float fy = i < 0 ? 0.5f : float(i / (Steps - 1) + 1) / Steps;
+        const Vector3 world = rect->GetTransform()->TransformPoint(Vector3(r.XMin() + r.width * fx, r.YMin() + r.height * fy, 0));
+        Vector2 p{world.x, world.y};
+        if (camera) {
+            const Vector3 s = camera->WorldToScreenPoint(world);
+            if (s.z <= 0) continue;  // behind the camera
+            p = {s.x, s.y};
         }
-    return found;
+        if (p.x < 1 || p.y < 1 || p.x > w - 1 || p.y > h - 1) continue;
+        if (HandlerAt<IPointerClickHandler>(p) != b->GetGameObject()) continue;
+        out = p;
+        return true;
+    }
+    return false;
 }
 
 /// What the result screen says: 1 a win, 0 a loss, -1 nothing readable (yet).
@@ -156,20 +217,19 @@ void Tap(Vector2 at) {
     ++s.taps;
 }
 
-/// Taps a button where it shows; when no point of the screen reaches it (a canvas not laid out
-/// on this screen, as in a run without drawing), it is clicked as a tap on it would click it.
-void Press(Button* b) {
+/// Taps a button where it shows. A button no touch can reach yet (still sliding in, covered) is
+/// left alone: the caller tries again a moment later, as a player would.
+bool Press(Button* b) {
     Vector2 at;
-    if (ScreenPoint(b, at)) {
-        Tap(at);
-        return;
+    if (!ScreenPoint(b, at)) {
+        if (!S().pressNoted) {
+            Debug::Log("Autoplay: no point of the screen reaches '" + b->GetGameObject()->Name() + "' yet; waiting for it.");
+            S().pressNoted = true;
+        }
+        return false;
     }
-    if (!S().pressNoted) {
-        Debug::Log("Autoplay: no point of the screen reaches '" + b->GetGameObject()->Name() + "'; clicking it as a tap would.");
-        S().pressNoted = true;
-    }
-    b->Press();
-    ++S().taps;
+    Tap(at);
+    return true;
 }
 
 void ReleaseFinger() {
@@ -179,25 +239,118 @@ void ReleaseFinger() {
     s.fingerDown = false;
 }
 
-void Steer(GameSessionState& session) {
+/// Degrees in (-180, 180].
+float Wrap(float degrees) {
+    degrees = std::fmod(degrees + 180.0f, 360.0f);
+    if (degrees < 0) degrees += 360.0f;
+    return degrees - 180.0f;
+}
+
+/// The compass heading of a direction in degrees: 0 along +z, positive toward +x.
+float YawOf(const Vector3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
+
+/// Where the bot aims for the target: the point a finishing move goes to, else the middle of
+/// what shows (a person's own point is at the feet).
+Vector3 AimPoint(IProjectileTarget& target) {
+    Vector3 aim = target.Position();
+    if (Transform* f = target.AutoFinishTransform()) aim = f->Position();
+    if (auto* c = dynamic_cast<Component*>(&target))
+        if (auto* box = c->GetGameObject()->GetComponentInChildren<BoxCollider>())
+            if (!box->IsTrigger()) aim = box->GetTransform()->TransformPoint(box->Center());
+    return aim;
+}
+
+/// The unit horizontal direction of a compass heading.
+Vector3 DirectionOf(float yaw) { return {std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))}; }
+
+/// How far a car-wide lane from `from` along `yaw` is clear of what a car cannot drive through
+/// (walls, buildings, posts: colliders with no body), seen at bumper height, up to `range`.
+float ClearAhead(const Vector3& from, float yaw, float range) {
+    const Vector3 forward = DirectionOf(yaw);
+    const Vector3 side{forward.z, 0, -forward.x};
+    float clear = range;
+    for (float offset : {-1.0f, 0.0f, 1.0f}) {
+        const Vector3 origin = from + Vector3(0, 0.6f, 0) + side * offset;
+        for (const RaycastHit& hit : Physics::RaycastAll(origin, forward, clear, Physics::AllLayers, QueryTriggerInteraction::Ignore)) {
+            Collider* c = hit.GetCollider();
+            if (!c || c->AttachedRigidbody()) continue;  // loose or moving things are pushed aside
+            clear = std::min(clear, hit.Distance());
+            break;
+        }
+    }
+    return clear;
+}
+
+/// The heading a car takes toward `goal`: straight at it when the lane is clear, else the
+/// nearest heading either side (the side taken last first) with a clear lane, within the
+/// level's camera limit.
+float AvoidingHeading(const Vector3& from, const Vector3& goal, const CameraLimits& limits, float& lastSide) {
+    Vector3 to = goal - from;
+    to.y = 0;
+    const float distance = glm::length(to);
+    const float direct = YawOf(to);
+    const float range = std::min(distance, 12.0f);
+    float best = direct, bestClear = -1;
+    for (int step = 0; step <= 9; ++step)
+        for (float side : {lastSide, -lastSide}) {
+            const float yaw = direct + side * 10.0f * float(step);
+            if (limits._limitDirection && std::fabs(Wrap(yaw - YawOf(limits._limitAxis))) > limits._limitAngle) continue;
+            const float clear = ClearAhead(from, yaw, range);
+            if (clear >= range - 0.01f) {
+                if (step > 0) lastSide = side;
+                return yaw;
+            }
+            if (clear > bestClear) best = yaw, bestClear = clear;
+            if (step == 0) break;
+        }
+    return best;
+}
+
+/// Where a car heads for a target it may not be able to turn onto: a target beyond what the
+/// camera limit leaves comfortable is driven at from a point short of it on a way the limit
+/// allows, so the car comes at it in a straight line instead of sliding past on a bend.
+Vector3 ApproachPoint(const Vector3& from, const Vector3& aim, const CameraLimits& limits) {
+    if (!limits._limitDirection) return aim;
+    constexpr float Run = 7.0f;  // metres of straight approach
+    Vector3 to = aim - from;
+    to.y = 0;
+    if (glm::length(to) <= Run) return aim;
+    const float axis = YawOf(limits._limitAxis);
+    const float comfortable = std::max(limits._limitAngle - 20.0f, 0.0f);
+    const float off = Wrap(YawOf(to) - axis);
+    if (std::fabs(off) <= comfortable) return aim;
+    return aim - DirectionOf(axis + (off < 0 ? -comfortable : comfortable)) * Run;
+}
+
+void Steer(GameSessionState& session, float deltaTime) {
     BotState& s = S();
     const float w = float(Screen::Width()), h = float(Screen::Height());
     const Vector2 centre{w * 0.5f, h * 0.5f};
     IProjectile* projectile = session.Projectile();
     IProjectileTarget* target = CurrentTarget();
+    const ProjectileBaseType family = session.CurrentProjectileType();
+    const GameSettings* settings = GameSettings::Instance();
+    const bool holdToMove = settings && settings->GetMoveOnHold(family);
 
-    float dyaw = 0, dpitch = 0;
+    // How fast the projectile goes, from where it was on the last look.
+    float speed = 0;
+    if (projectile) {
+        const Vector3 at = projectile->GetTransform()->Position();
+        Vector3 moved = at - s.lastAt;
+        moved.y = 0;
+        s.moved = s.haveLast ? moved : Vector3(0, 0, 0);
+        // (Smoothed: a frame may hold one fixed step or two.)
+        if (s.haveLast && deltaTime > 0) s.speed = glm::mix(s.speed, glm::length(moved) / deltaTime, 0.3f);
+        speed = s.speed;
+        s.lastAt = at;
+        s.haveLast = true;
+    }
+    float dyaw = 0, dpitch = 0, yawError = 0;
     if (projectile && target) {
-        Vector3 aim = target->Position();
-        if (Transform* f = target->AutoFinishTransform()) aim = f->Position();
-        if (auto* c = dynamic_cast<Component*>(target)) {
-            // Aim at the middle of what shows (a person's point is at the feet).
-            if (auto* box = c->GetGameObject()->GetComponentInChildren<BoxCollider>())
-                if (!box->IsTrigger()) aim = box->GetTransform()->TransformPoint(box->Center());
-        }
+        const Vector3 aim = AimPoint(*target);
         Transform* pt = projectile->GetTransform();
         const Vector3 to = aim - pt->Position();
-        // The heading is where the camera looks (the projectile flies where the rig looks); its
+        // The heading is where the camera looks (the projectile goes where the rig looks); its
         // pitch is measured from the camera's own tilt at the start of the try.
         Camera* cam = Camera::Main();
         const Vector3 heading = cam ? cam->GetTransform()->Forward() : pt->Forward();
@@ -205,14 +358,65 @@ void Steer(GameSessionState& session) {
             s.tilt = Elevation(heading);
             s.haveTilt = true;
         }
-        const float yawError = SignedYaw(heading, to);
-        const float pitchError = Elevation(to) - (Elevation(heading) - s.tilt);
-        dyaw = std::clamp(yawError * 0.25f, -5.0f, 5.0f);
-        dpitch = std::clamp(pitchError * 0.25f, -3.0f, 3.0f);
+        if (family == ProjectileBaseType::Car) {
+            // A car turns toward where the camera looks, as far as its wheels turn: the camera is
+            // put ahead of the car's own heading by more the farther the car is off its way, and
+            // back onto the way as the car comes round.
+            const float carYaw = YawOf(pt->Forward());
+            yawError = Wrap(AvoidingHeading(pt->Position(), ApproachPoint(pt->Position(), aim, session.CurrentCameraLimits()),
+                                            session.CurrentCameraLimits(), s.avoidSide) -
+                            carYaw);
+            // Thrown back off a wall or a post, the car rolls backwards for a moment, and a
+            // rolling-back car turns the other way: the camera goes to the other side meanwhile.
+            const bool rollingBack = glm::dot(s.moved, pt->Forward()) < -0.02f;
+            const float turn = std::clamp(yawError * 1.5f, -40.0f, 40.0f);
+            const float goal = carYaw + (rollingBack ? -turn : turn);
+            const float rigError = Wrap(goal - YawOf(heading));
+            dyaw = std::clamp(rigError * 0.5f, -8.0f, 8.0f);
+            // A sharp turn at speed runs wide: off the gas for a moment (the car slows at once
+            // when the finger lifts), with the camera already turned so the car turns meanwhile.
+            const bool sharp = std::fabs(yawError) > 45.0f && speed > 6.0f && glm::length(Vector2(to.x, to.z)) < 30.0f;
+            if (sharp && s.fingerDown && std::fabs(rigError) < 6.0f) {
+                ReleaseFinger();
+                s.liftedFrames = 0;
+                return;
+            }
+            if (!s.fingerDown && s.liftedFrames >= 0 && s.liftedFrames < 6 && sharp) {
+                ++s.liftedFrames;
+                return;
+            }
+            s.liftedFrames = -1;
+        } else {
+            yawError = SignedYaw(heading, to);
+            const float pitchError = Elevation(to) - (Elevation(heading) - s.tilt);
+            dyaw = std::clamp(yawError * 0.25f, -5.0f, 5.0f);
+            dpitch = std::clamp(pitchError * 0.25f, -3.0f, 3.0f);
+        }
     }
-    const GameSettings* settings = GameSettings::Instance();
+    if (s.trace && projectile && ++s.traceFrames % 15 == 0) {
+        // GLOWSHOT_AUTOPLAY_TRACE: what the bot sees and does, four times a second, in the log.
+        Transform* pt = projectile->GetTransform();
+        const Vector3 at = pt->Position();
+        Camera* cam = Camera::Main();
+        char line[200];
+        std::snprintf(line, sizeof line, "Autoplay: %.2f s at (%.1f, %.1f, %.1f), %.1f m/s, heading %.0f, camera %.0f, off by %.0f toward '%s'%s",
+                      s.gameSeconds, at.x, at.y, at.z, speed, YawOf(pt->Forward()), cam ? YawOf(cam->GetTransform()->Forward()) : 0.0f, yawError,
+                      target ? target->Tag().c_str() : "", s.fingerDown ? "" : ", finger up");
+        Debug::Log(line);
+    }
+    // Where the projectile moves only while held, the level starts with the finger down and the
+    // camera then turns on its own for a moment (toward where the level begins), a drag doing
+    // nothing meanwhile: the bot waits for it, with the finger up unless already on its way.
+    if (session.GameplayStarted() && s.startedAt < 0) s.startedAt = s.gameSeconds;
+    if (holdToMove && s.startedAt >= 0 && s.gameSeconds - s.startedAt < IntroSeconds) {
+        if (std::fabs(yawError) > 10.0f) {
+            ReleaseFinger();
+            return;
+        }
+        dyaw = dpitch = 0;
+    }
     float sensitivity = settings->ProjectileCameraSensitivity();
-    switch (session.CurrentProjectileType()) {
+    switch (family) {
         case ProjectileBaseType::Car: sensitivity = settings->CarCameraSensitivity(); break;
         case ProjectileBaseType::Animal: sensitivity = settings->RaccoonCameraSensitivity(); break;
         default: break;
@@ -227,7 +431,7 @@ void Steer(GameSessionState& session) {
         return;
     }
     Vector2 next = s.fingerAt + delta;
-    if (next.x < w * 0.1f || next.x > w * 0.9f || next.y < h * 0.1f || next.y > h * 0.9f) {
+    if (next.x < w * 0.05f || next.x > w * 0.95f || next.y < h * 0.1f || next.y > h * 0.9f) {
         // Out of room: lift and put the finger down in the middle again, as a thumb does.
         ReleaseFinger();
         return;
@@ -304,6 +508,18 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
             if (Button* play = FindButton({"Play", "PlayButton"})) {
                 s.menuSeen = true;
                 if (s.phaseSeconds > 0.7f) {  // the menu has come in (or the last tap did not land)
+                    Vector2 at;
+                    const GameSettings* settings = GameSettings::Instance();
+                    if (!ScreenPoint(play, at) && settings && settings->GetMoveOnHold(session->CurrentProjectileType())) {
+                        // "Hold to move": the button takes no touch; the menu leaves when a finger
+                        // is held on the play area, and that finger steers. (Until the last screen
+                        // has faded out, a finger there would land on it instead.)
+                        if (ReachesTouchZone(*session, {w * 0.5f, h * 0.5f})) {
+                            s.phase = Phase::Playing;
+                            s.phaseSeconds = 0;
+                        }
+                        return;
+                    }
                     Press(play);
                     s.phaseSeconds = 0;
                 }
@@ -375,7 +591,7 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
                 Finish(false);
                 return;
             }
-            Steer(*session);
+            Steer(*session, deltaTime);
             return;
         }
         case Phase::WaitResult: {
@@ -396,7 +612,10 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
                 if (s.phaseSeconds > 20.0f) Finish(s.won);  // no result screen came: report what happened
                 return;
             }
-            Press(b);
+            if (!Press(b)) {
+                if (s.phaseSeconds > 20.0f) Finish(s.won);  // the button never came within reach
+                return;
+            }
             if (last) {
                 Finish(s.won);
             } else {
@@ -406,6 +625,10 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
                 s.taps = 0;
                 s.menuSeen = false;
                 s.haveTilt = false;
+                s.startedAt = -1;
+                s.haveLast = false;
+                s.speed = 0;
+                s.liftedFrames = -1;
                 s.stuckChecks = 0;
                 s.sinceCheck = 0;
                 s.phase = Phase::WaitMenu;
@@ -441,6 +664,14 @@ void Autoplay::Enable(const AutoplaySettings& settings) {
     s = BotState{};
     s.enabled = true;
     s.settings = settings;
+    // The same run every time: the engine's random draws start from a seed of the level's own
+    // (or the one asked for), not from the machine's entropy.
+    std::uint32_t seed = settings.seed;
+    if (const char* text = std::getenv("GLOWSHOT_AUTOPLAY_SEED"); text && *text) seed = std::uint32_t(std::strtoul(text, nullptr, 10));
+    if (seed == 0) seed = 0x9E3779B9u * std::uint32_t(std::max(settings.level, 1));
+    Random::InitState(seed);
+    const char* trace = std::getenv("GLOWSHOT_AUTOPLAY_TRACE");
+    s.trace = trace && *trace && *trace != '0';
 }
 bool Autoplay::Enabled() { return S().enabled; }
 int Autoplay::ExitCode() { return S().exitCode; }
@@ -515,7 +746,10 @@ int Autoplay::RunAll(const std::string& program, const std::vector<std::string>&
         if (ok) ++won;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("autoplay: %d of %d levels won in %.0f s\n", won, levels, seconds);
+    // The wall time goes to the error stream: what the standard output says is the same on every run.
+    std::printf("autoplay: %d of %d levels won\n", won, levels);
+    std::fflush(stdout);
+    std::fprintf(stderr, "autoplay: the %d runs took %.0f s\n", levels, seconds);
     return won == levels ? 0 : 1;
 }
 

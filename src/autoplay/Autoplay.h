@@ -11,6 +11,7 @@
 //
 // When the level ends (won, or lost three times) the bot prints one line on standard output —
 // number, location, projectile, won/lost, tries, game seconds, stars — and ends the run.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct AutoplaySettings {
     /// Tries per level: after a loss the bot takes Restart until this many were played.
     int maxTries = 3;
     /// The bot gives up a try that has not ended after this much game time.
+    /// The seed of the engine's random draws for the run (0: one of the level's own, so that a
+    /// level plays out the same every time). GLOWSHOT_AUTOPLAY_SEED in the environment overrides
+    /// it, to see the bot win under other draws.
+    std::uint32_t seed = 0;
     float tryTimeout = 90.0f;
     /// After a level's result the bot plays on with the level the game loads next instead of
     /// ending the run (the soak).
