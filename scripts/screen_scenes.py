@@ -144,7 +144,7 @@ def result_scene():
             node("Poof", rect((0, 30), (500, 500)), [image([1, 1, 1, 0.0], "res:UI/Framework/Glow")], id="poof", active=False),
         ], id="projectileBase"),
         node("Earned", rect((0, -190), (700, 170)), [group(0)], [
-            node("Pill", stretch(), [image(hexc("#2B2D42", 0.94), ROUNDED, True)]),
+            node("Pill", stretch(), [image(DARK, ROUNDED, True)]),
             star((-150, 0), 120),
             node("Value", rect((60, 0), (360, 160)), [text("10", 110, WHITE), outline(4), shadow()], id="moneyValue"),
         ], id="earned"),
