@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 namespace Engine {
 namespace {
 constexpr int KeyCount = static_cast<int>(KeyCode::Count);
 struct PendingTouch {
-    TouchPhase phase;
-    Vector2 position;
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Stationary;
+    Vector2 position{0, 0};
     bool began = false;
     bool ended = false;
 };
@@ -20,7 +22,9 @@ struct InputState {
     Vector2 mouse{0, 0};
     std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
     std::array<bool, 3> fedMouseHeld{}, fedMouseDown{}, fedMouseUp{};
-    std::map<int, PendingTouch> fedTouches;  // events since the last frame, merged per finger
+    // Events since the last frame, merged per finger, by finger id. A vector keeps its room from
+    // frame to frame: a finger held down and moved costs no allocation per frame.
+    std::vector<PendingTouch> fedTouches;
     std::map<int, Touch> activeTouches;      // fingers that are down
     std::vector<Touch> touches;              // this frame's report
     std::vector<Touch> reported;             // what callers see (first only without multi-touch)
@@ -31,6 +35,16 @@ InputState& S() {
     return s;
 }
 int Index(KeyCode k) { return std::clamp(static_cast<int>(k), 0, KeyCount - 1); }
+
+PendingTouch& FedTouch(InputState& s, int fingerId) {
+    auto it = std::lower_bound(s.fedTouches.begin(), s.fedTouches.end(), fingerId, [](const PendingTouch& p, int id) { return p.fingerId < id; });
+    if (it == s.fedTouches.end() || it->fingerId != fingerId) {
+        PendingTouch fresh;
+        fresh.fingerId = fingerId;
+        it = s.fedTouches.insert(it, fresh);
+    }
+    return *it;
+}
 
 // Recording and replaying: who listens to the feeding and whether live feeding is blocked.
 struct FeedControl {
@@ -142,7 +156,7 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
         scope.Notify(e);
     }
     auto& s = S();
-    auto& p = s.fedTouches[fingerId];
+    auto& p = FedTouch(s, fingerId);
     p.position = position;
     if (phase == TouchPhase::Began) p.began = true;
     if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) p.ended = true;
@@ -171,7 +185,8 @@ void Input::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
-    for (auto& [id, p] : s.fedTouches) {
+    for (auto& p : s.fedTouches) {
+        const int id = p.fingerId;
         auto it = s.activeTouches.find(id);
         if (p.began || it == s.activeTouches.end()) {
             // A finger that went down (and perhaps up) since the last frame reports Began first;
@@ -182,7 +197,7 @@ void Input::BeginFrame() {
             t.phase = TouchPhase::Began;
             s.activeTouches[id] = t;
             if (p.ended) {
-                PendingTouch carry{TouchPhase::Ended, p.position, false, true};
+                PendingTouch carry{id, TouchPhase::Ended, p.position, false, true};
                 p = carry;
                 continue;
             }
@@ -198,7 +213,7 @@ void Input::BeginFrame() {
         p.ended = false;
         p.position = s.activeTouches[id].position;
     }
-    std::erase_if(s.fedTouches, [&](auto& kv) { return !kv.second.ended && !kv.second.began && kv.second.phase == TouchPhase::Stationary; });
+    std::erase_if(s.fedTouches, [](const PendingTouch& p) { return !p.ended && !p.began && p.phase == TouchPhase::Stationary; });
     s.touches.clear();
     for (auto& [id, t] : s.activeTouches) s.touches.push_back(t);
     s.reported = s.touches;

@@ -371,6 +371,13 @@ FrameStats Runtime::Stats() const {
     if (AllocationCounter::Enabled()) {
         st.allocationsPerFrame = double(end.allocations - before.allocations) / count;
         st.allAllocationsPerFrame = double(end.allAllocations - before.allAllocations) / count;
+        std::vector<std::uint64_t> perFrame;
+        perFrame.reserve(std::size_t(st.frames));
+        for (std::size_t i = std::size_t(st.warmupFrames); i < _samples.size(); ++i)
+            perFrame.push_back(_samples[i].allocations - (i > 0 ? _samples[i - 1].allocations : _startSample.allocations));
+        st.framesWithoutAllocations = double(std::count(perFrame.begin(), perFrame.end(), 0u)) / count;
+        std::nth_element(perFrame.begin(), perFrame.begin() + std::ptrdiff_t(perFrame.size() / 2), perFrame.end());
+        st.medianAllocations = double(perFrame[perFrame.size() / 2]);
     }
     return st;
 }
@@ -380,8 +387,9 @@ std::string FrameStats::Format() const {
     if (frames <= 0) return "stats: no frames ran\n";
     std::string allocs = "not counted in this program";
     if (allocationsPerFrame >= 0) {
-        char a[160];
-        std::snprintf(a, sizeof a, "%.2f on the game thread, %.2f on every thread", allocationsPerFrame, allAllocationsPerFrame);
+        char a[200];
+        std::snprintf(a, sizeof a, "%.2f on the game thread, %.2f on every thread; median frame %.0f, %.0f%% of frames none", allocationsPerFrame,
+                      allAllocationsPerFrame, medianAllocations, framesWithoutAllocations * 100.0);
         allocs = a;
     }
     std::snprintf(text, sizeof text,

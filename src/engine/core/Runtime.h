@@ -88,6 +88,10 @@ struct FrameStats {
     double processCpuMs = 0;         ///< CPU time of every thread per frame (drawing threads too)
     double allocationsPerFrame = -1; ///< on the game thread; -1 when not counted
     double allAllocationsPerFrame = -1;  ///< every thread (the GL driver's too)
+    /// Steady play: the median frame's allocations on the game thread (a level loading in the
+    /// middle of a run raises the mean, not this), and the share of frames without any.
+    double medianAllocations = -1;
+    double framesWithoutAllocations = -1;  ///< 0..1
     std::string Format() const;
 };
 

@@ -82,11 +82,11 @@ TEST(FrameAllocation, AFingerDraggingOverTheUIAllocatesNothingOnceWarm) {
 
     world.TouchDown(0, {200, 300});
     world.Step();
-    // Only the frames count: feeding the input layer is the window's business.
+    // Feeding the move counts too: the window (or the bot) feeds a held finger every frame.
     std::uint64_t allocations = 0;
     auto frame = [&](int i) {
-        world.TouchMove(0, {200.0f + static_cast<float>(i % 40) * 10.0f, 300.0f});
         const std::uint64_t start = AllocationCounter::ThreadCount();
+        world.TouchMove(0, {200.0f + static_cast<float>(i % 40) * 10.0f, 300.0f});
         world.Step();
         allocations += AllocationCounter::ThreadCount() - start;
     };
