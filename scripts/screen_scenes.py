@@ -487,7 +487,7 @@ def hud_root():
         round_button("PauseButton", "pause", (36, -40), "res:UI/Pause"),
         counter("Money", "money", (0, 1), (180, -48), (0, 1)),
         counter("Stars", "stars", (1, 1), (-36, -48), (1, 1)),
-        round_button("SettingsButton", "settings", (36, -180), "res:UI/Framework/Disc", active=False),
+        round_button("SettingsButton", "settings", (36, -180), "res:UI/Gear", active=False),
         boxes, perfect,
     ], id="hudroot")
 
@@ -657,7 +657,7 @@ def sprite_asset(path, texture, border=None):
         f.write("\n")
 
 
-# A lightning bolt for speed, a burst for power, two rounded bars for pause.
+# A lightning bolt for speed, a burst for power, two rounded bars for pause, a cog for settings.
 BOLT = [(0.58, 0.04), (0.2, 0.56), (0.46, 0.56), (0.36, 0.96), (0.8, 0.4), (0.53, 0.4), (0.66, 0.04)]
 
 
@@ -668,6 +668,9 @@ def pictures():
     write_png("assets/resources/UI/Bolt.png", 128, polygon_coverage(BOLT))
     write_png("assets/resources/UI/Burst.png", 128, polygon_coverage(burst_points()))
     write_png("assets/resources/UI/Pause.png", 128, pause_coverage)
+    gear = burst_points(8, 0.47, 0.37)
+    write_png("assets/resources/UI/Gear.png", 128,
+              lambda x, y: 1.0 if inside_polygon(gear, x, y) and math.hypot(x - 0.5, y - 0.5) > 0.15 else 0.0)
     # Big enough to stay sharp at the largest size a screen shows them (a 380-unit star).
     write_rgba_png("assets/resources/UI/Framework/Star.png", 256, star_paint)
     write_rgba_png("assets/resources/UI/Framework/Coin.png", 192, coin_paint)
