@@ -122,6 +122,11 @@ TEST(GameHUD, OneToSixQuestBoxesShowClearOfTheCountersAndPauseButtonInsideTheSaf
         Component* root = h.PauseButton()->GetTransform()->Parent()->GetGameObject()->GetComponent<RectTransform>();
         const std::array<float, 4> safe = HudBounds(root), pause = HudBounds(h.PauseButton());
         const std::array<float, 4> money = HudBounds(h.GetCurrencyControl(0)), stars = HudBounds(h.GetCurrencyControl(1));
+        // The HUD's root keeps off the notch and the home bar: its edges sit where the safe area's do.
+        const std::array<float, 4> whole = HudBounds(h.GetComponent<RectTransform>());
+        const float height = whole[3] - whole[1];
+        EXPECT_NEAR((whole[3] - safe[3]) / height, 1.0f - (phone.safe.y + phone.safe.height) / phone.h, 0.002f);
+        EXPECT_NEAR((safe[1] - whole[1]) / height, phone.safe.y / phone.h, 0.002f);
         for (const auto& fixed : {pause, money, stars}) EXPECT_TRUE(Inside(fixed, safe)) << phone.w << "x" << phone.h;
         EXPECT_FALSE(Overlap(pause, money));
         EXPECT_FALSE(Overlap(money, stars));
