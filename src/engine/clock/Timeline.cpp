@@ -110,13 +110,28 @@ float Timeline::DeltaTime() const { return Time::DeltaTime() * TimeScale(); }
 
 float Timeline::FixedDeltaTime() const { return Time::FixedDeltaTime() * TimeScale(); }
 
-void Timeline::SetBodyFinder(std::function<ITimelineBody*(GameObject&)> finder) { BodyFinder() = std::move(finder); }
+namespace {
+// Changes with every finder set, so a timeline that found no body looks again with the new one.
+std::uint64_t g_finderVersion = 0;
+}  // namespace
+
+void Timeline::SetBodyFinder(std::function<ITimelineBody*(GameObject&)> finder) {
+    BodyFinder() = std::move(finder);
+    ++g_finderVersion;
+}
+
+bool Timeline::SearchIsStale() const {
+    const GameObject* go = GetGameObject();
+    return !_searched || !go || go->ComponentsVersion() != _searchedComponents || g_finderVersion != _searchedFinder;
+}
 
 void Timeline::CacheComponents() {
     std::erase_if(_bodies, [](const BodyState& s) { return s.own; });
     _searched = true;
     GameObject* go = GetGameObject();
     if (!go) return;
+    _searchedComponents = go->ComponentsVersion();
+    _searchedFinder = g_finderVersion;
     ITimelineBody* body = nullptr;
     if (BodyFinder()) body = BodyFinder()(*go);
     if (!body) body = go->GetComponent<ITimelineBody>();
@@ -175,7 +190,7 @@ Timeline::BodyState* Timeline::Primary() {
 }
 
 TimelineRigidbody* Timeline::GetRigidbody() {
-    if (!Primary()) CacheComponents();
+    if (!Primary() && SearchIsStale()) CacheComponents();
     return Primary() ? &_rigidbody : nullptr;
 }
 
@@ -204,8 +219,9 @@ void Timeline::Rescale(BodyState& state, float from, float to) {
 }
 
 void Timeline::Sync() {
-    // Without a body yet, look again: one may have been added after this timeline woke up.
-    if (!_searched || !Primary()) CacheComponents();
+    // Without a body yet, look again once the object's components have changed: one may have been
+    // added after this timeline woke up (an object that never gets one is not searched every step).
+    if (!_searched || (!Primary() && SearchIsStale())) CacheComponents();
     DropDeadBodies();
     const float scale = TimeScale();
     if (!_synced) {

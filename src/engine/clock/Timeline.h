@@ -98,6 +98,8 @@ private:
         bool own = false;
     };
     BodyState* Primary();
+    /// Whether a search could find something new: the object's components or the finder changed.
+    bool SearchIsStale() const;
     void DropDeadBodies();
     void Rescale(BodyState& state, float from, float to);
 
@@ -105,6 +107,8 @@ private:
     mutable Ref<GlobalClock> _clock;
     std::vector<BodyState> _bodies;
     bool _searched = false;
+    /// What the last search saw: the object's components and the finder (see SearchIsStale).
+    std::uint64_t _searchedComponents = 0, _searchedFinder = 0;
     bool _synced = false;
     float _appliedScale = 1.0f;
     std::function<void(float)> _animatorHook;

@@ -226,3 +226,30 @@ TEST_F(Clock, TimelineWithoutBodyHasNoRigidbody) {
     EXPECT_EQ(time->GetRigidbody(), nullptr);
     world.Step(3);
 }
+
+TEST_F(Clock, TimelineWithoutBodySearchesAgainOnlyWhenItsObjectChanges) {
+    // A camera or a marker on a timeline never gets a body: its steps must not search every time.
+    int searches = 0;
+    struct FinderReset {
+        ~FinderReset() { Timeline::SetBodyFinder(nullptr); }
+    } resetAtEnd;  // the finder is process-wide
+    Timeline::SetBodyFinder([&](GameObject&) -> ITimelineBody* {
+        ++searches;
+        return nullptr;
+    });
+    auto* time = GameObject::Create("Marker")->AddComponent<Timeline>();
+    world.Step(2);
+    const int afterStart = searches;
+    world.Step(30);
+    EXPECT_EQ(time->GetRigidbody(), nullptr);
+    EXPECT_EQ(searches, afterStart) << "searched again with nothing changed";
+
+    // A body added later is still found, by the next step or the next access.
+    auto* body = time->GetGameObject()->AddComponent<FakeBody>();
+    body->velocity = {0, 3, 0};
+    world.Step();
+    EXPECT_EQ(searches, afterStart + 1);
+    ASSERT_NE(time->GetRigidbody(), nullptr);
+    EXPECT_EQ(time->GetRigidbody()->Body(), body);
+    ExpectNear(time->GetRigidbody()->Velocity(), {0, 3, 0});
+}
