@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/TypeRegistry.h"
@@ -74,18 +75,18 @@ std::shared_ptr<AudioClipData> DecodeWav(const std::vector<unsigned char>& bytes
 }
 
 // The second packet of the stream (the comment header), put together from the Ogg pages' segments.
-// Empty when the pages end first.
-std::vector<unsigned char> SecondPacket(const std::vector<unsigned char>& bytes) {
+// Nothing when the pages end (or stop being pages) before it does.
+std::optional<std::vector<unsigned char>> SecondPacket(const std::vector<unsigned char>& bytes) {
     std::vector<unsigned char> packet;
     int packetNumber = 0;
     std::size_t at = 0;
     while (at + 27 <= bytes.size() && std::memcmp(&bytes[at], "OggS", 4) == 0) {
         const std::size_t segments = bytes[at + 26];
         std::size_t data = at + 27 + segments;
-        if (data > bytes.size()) return {};
+        if (data > bytes.size()) return std::nullopt;
         for (std::size_t i = 0; i < segments; ++i) {
             const std::size_t length = bytes[at + 27 + i];
-            if (data + length > bytes.size()) return {};
+            if (data + length > bytes.size()) return std::nullopt;
             if (packetNumber == 1) packet.insert(packet.end(), bytes.begin() + std::ptrdiff_t(data), bytes.begin() + std::ptrdiff_t(data + length));
             data += length;
             if (length < 255) {
@@ -95,12 +96,16 @@ std::vector<unsigned char> SecondPacket(const std::vector<unsigned char>& bytes)
         }
         at = data;
     }
-    return {};
+    return std::nullopt;
 }
 
-// Whether the comment header's vendor text, count and comments all lie inside its packet.
+// Whether the comment header is whole and its vendor text, count and comments all lie inside it.
+// A header cut off by the end of the file is refused too: the decoder reads on past the end and,
+// giving up half way through the comments, reads a comment list it never made.
 bool CommentHeaderFits(const std::vector<unsigned char>& bytes) {
-    const std::vector<unsigned char> p = SecondPacket(bytes);
+    const std::optional<std::vector<unsigned char>> packet = SecondPacket(bytes);
+    if (!packet) return false;
+    const std::vector<unsigned char>& p = *packet;
     if (p.size() < 7 || p[0] != 3 || std::memcmp(&p[1], "vorbis", 6) != 0) return true;  // the decoder refuses it itself
     std::size_t at = 7;
     auto u32 = [&](std::uint64_t& value) {
