@@ -327,15 +327,30 @@ def toggle(name, caption, y, id):
 
 
 def settings_scene():
-    panel = node("Panel", rect((0, 0), (860, 1000)), [image(PANEL, ROUNDED, True, True), group(1)], [
-        node("HeaderFoot", rect((0, 350), (860, 60)), [image(BLUE)]),  # square lower corners
-        node("Header", rect((0, 410), (860, 180)), [image(BLUE, ROUNDED, True)],
+    # The panel stacks its rows and is as tall as they are, so it has no hole where the privacy
+    # button is left out (it only shows where consent applies).
+    ignore = {"type": "LayoutElement", "fields": {"_ignoreLayout": True}}
+
+    def gap(h):
+        return node("Gap", rect((0, 0), (10, h)))
+    panel = node("Panel", rect((0, 0), (860, 1000)), [
+        image(PANEL, ROUNDED, True, True), group(1),
+        {"type": "VerticalLayoutGroup", "fields": {"_childAlignment": "UpperCenter", "_childControlWidth": False,
+                                                   "_childControlHeight": False, "_childForceExpandWidth": False,
+                                                   "_childForceExpandHeight": False, "_spacing": 20,
+                                                   "_padding": {"left": 0, "right": 0, "top": 0, "bottom": 40}}},
+        {"type": "ContentSizeFitter", "fields": {"_verticalFit": "PreferredSize"}}], [
+        node("HeaderFoot", rect((0, -150), (860, 60), (0.5, 1)), [image(BLUE), ignore]),  # square lower corners
+        node("Header", rect((0, 0), (860, 180)), [image(BLUE, ROUNDED, True)],
              [node("T", stretch(), [text("SETTINGS", 84, WHITE), outline(3), shadow()])]),
-        toggle("Music", "MUSIC", 190, "bgm"), toggle("Sound", "SOUND", 40, "sfx"), toggle("Haptics", "VIBRATION", -110, "haptic"),
-        button("Privacy", "PRIVACY", BLUE, (0, -280), (520, 130), "gdpr", font=50),
-        node("Version", rect((0, -440), (760, 70)), [text("", 34, MUTED, font=FONT)], id="version"),
-        node("Close", rect((370, 440), (130, 130)), [image(RED, "res:UI/Circle", raycast=True),
-                                                    {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}}],
+        gap(10),
+        toggle("Music", "MUSIC", 0, "bgm"), toggle("Sound", "SOUND", 0, "sfx"), toggle("Haptics", "VIBRATION", 0, "haptic"),
+        gap(10),
+        button("Privacy", "PRIVACY", BLUE, (0, 0), (520, 130), "gdpr", font=50),
+        node("Version", rect((0, 0), (760, 60)), [text("", 34, MUTED, font=FONT)], id="version"),
+        node("Close", rect((-60, -60), (130, 130), (1, 1)), [image(RED, "res:UI/Circle", raycast=True),
+                                                            {"type": "ScalableNimbusButton", "fields": {"_transition": "None"}},
+                                                            ignore],
              [node("X", stretch(), [text("\u2715", 64, WHITE)])], id="close"),
     ], id="panel")
     fields = {"_shade": "@shade", "_back": "@panel", "_closeButton": "@close", "_canvasGroup": "@panel", "_bgmToggle": "@bgm",
