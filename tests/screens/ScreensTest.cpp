@@ -502,6 +502,17 @@ TEST(DebugScreen, EveryFieldAndButtonIsOnScreenInAnyWindowShapeAndApplyTakesATap
             ASSERT_TRUE(rig.WaitClosed());
         }
     }
+    // A window turned while the screen is up: the panel lays itself out again.
+    Screen::SetSize(720, 1280);
+    DebugScreen* debug = rig.Open();
+    ASSERT_NE(debug, nullptr);
+    rig.world.Step(2);
+    Screen::SetSize(1280, 720);
+    rig.world.Step(2);
+    for (const Vector3& p : RectTransform::Of(debug->ApplyButton()->GetGameObject())->WorldCorners())
+        EXPECT_TRUE(p.x >= -0.5f && p.x <= 1280.5f && p.y >= -0.5f && p.y <= 720.5f) << "Apply at " << p.x << "," << p.y;
+    rig.TapOn(debug->ApplyButton());
+    EXPECT_TRUE(rig.WaitClosed());
 }
 
 TEST(MainMenuScreen, TheShopsFreeProjectileComesOnlyWithAWatchedVideoAndOnlyOnce) {
