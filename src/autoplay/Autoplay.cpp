@@ -468,6 +468,7 @@ void PlayOn() {
     next.exitCode = s.exitCode;
     next.line = s.line;
     next.pressNoted = s.pressNoted;
+    next.trace = s.trace;
     s = next;
 }
 

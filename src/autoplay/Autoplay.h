@@ -10,7 +10,9 @@
 //   return Glowshot::Autoplay::ExitCode();       // 0 when the level was won
 //
 // When the level ends (won, or lost three times) the bot prints one line on standard output —
-// number, location, projectile, won/lost, tries, game seconds, stars — and ends the run.
+// number, location, projectile, won/lost, tries, game seconds, stars — and ends the run. A run
+// is the same every time (see AutoplaySettings::seed); GLOWSHOT_AUTOPLAY_TRACE=1 in the
+// environment logs what the bot sees and does four times a second.
 #include <cstdint>
 #include <functional>
 #include <string>
