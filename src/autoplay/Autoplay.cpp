@@ -521,8 +521,9 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
                         }
                         return;
                     }
-                    Press(play);
-                    s.phaseSeconds = 0;
+                    // (A button no touch reaches leaves the clock running: after a minute the
+                    // level is reported as never having come to play.)
+                    if (Press(play)) s.phaseSeconds = 0;
                 }
             } else if (s.menuSeen) {
                 // The menu has gone: play (move-on-hold families start when the finger is held).
