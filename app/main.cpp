@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
             cl->level = launch.at("level").get<int>();
             cl->projectile = launch.at("projectile").get<std::string>();
             // A bot run replays with the bot playing again, its own input muted (the recorded
-            // input is fed instead): what the bot does beside input (its click on a button that
-            // a headless canvas gives no screen point) then happens again too.
+            // input is fed instead): the bot acts only through input, but its result line and
+            // exit status then come out of the replay as well.
             cl->autoplay = launch.value("autoplay", false);
             options.remoteConfigPath = launch.at("remoteConfig").get<std::string>();
             options.adsSettingsPath = launch.at("adsSettings").get<std::string>();
