@@ -1,5 +1,6 @@
 #include "autoplay/Soak.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -92,6 +93,7 @@ void MeasureAfterLevel(SoakRecord& r) {
     CountProducts(r);
     r.objects = detail::ObjectSlots::LiveCount();
     r.residentMB = Soak::ResidentMB();
+    r.heapMB = Soak::HeapMB();
 }
 
 /// The loaded scenes, without the holder of objects kept across loads (it is never unloaded).
@@ -214,12 +216,21 @@ double Soak::ResidentMB() {
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double Soak::HeapMB() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = ::mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
+}
+
 std::string Soak::Describe(const SoakRecord& r, int levels) {
     std::string scenes;
     for (const std::string& n : r.scenes) scenes += (scenes.empty() ? "" : ",") + n;
     char buf[512];
-    std::snprintf(buf, sizeof buf, "soak %d/%d  products %d handed out %d pooled  objects %zu  scenes %zu (%s)  rss %.1f MB  errors %d%s  | %s", r.count,
-                  levels, r.productsHandedOut, r.productsPooled, r.objects, r.scenes.size(), scenes.c_str(), r.residentMB, r.errors,
+    std::snprintf(buf, sizeof buf, "soak %d/%d  products %d handed out %d pooled  objects %zu  scenes %zu (%s)  rss %.1f MB  heap %.1f MB  errors %d%s  | %s",
+                  r.count, levels, r.productsHandedOut, r.productsPooled, r.objects, r.scenes.size(), scenes.c_str(), r.residentMB, r.heapMB, r.errors,
                   !r.unloaded ? "  (location not unloaded)" : !r.nextStarted ? "  (next level still in its menu)" : "", r.result.c_str());
     std::string line = buf;
     if (!r.productTypes.empty()) line += "  | products: " + r.productTypes;

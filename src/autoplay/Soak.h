@@ -10,7 +10,8 @@
 //   - scenes: the scenes open while the next level is being played (the first scene and the
 //     location; a screen left behind shows as a third). The holder of the objects kept across
 //     loads is not a scene anyone loads and is not counted;
-//   - resident memory, and the error entries written to the log during the level.
+//   - resident memory and the heap in use, and the error entries written to the log during the
+//     level.
 //
 //   glowshot --autoplay --soak 1000 --headless --data-dir /tmp/soak
 //
@@ -37,6 +38,7 @@ struct SoakRecord {
     std::size_t objects = 0;    // live engine objects after the unload
     std::vector<std::string> scenes;  // open while the next level is played
     double residentMB = 0;
+    double heapMB = 0;          // bytes the allocator has handed out and not had back (0: unknown)
     int errors = 0;             // error and exception entries logged during the level
     bool unloaded = true;       // false: the level ended without its location unloading
     bool nextStarted = true;    // false: the scenes were listed with the next level still in its menu
@@ -54,6 +56,10 @@ public:
 
     /// The process's resident set in MB (0 where it cannot be read).
     static double ResidentMB();
+    /// The heap in use in MB, as the C library's allocator counts it (0 where it cannot tell):
+    /// memory that grows here is held by the program; resident memory that grows while this stays
+    /// is the allocator's own (fragments it keeps).
+    static double HeapMB();
     /// The one line printed for a record.
     static std::string Describe(const SoakRecord& record, int levels);
 };
