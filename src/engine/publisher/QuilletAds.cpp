@@ -45,7 +45,9 @@ std::string Describe(AdKind kind, std::string_view placement) {
 }
 
 void Answer(AdKind kind, std::string_view placement, AdResult result, const AdClosedHandler& handler) {
-    S().history.push_back({kind, std::string(placement), result});
+    auto& history = S().history;
+    if (history.size() >= QuilletAds::HistoryLimit) history.erase(history.begin(), history.begin() + (history.size() - QuilletAds::HistoryLimit + 1));
+    history.push_back({kind, std::string(placement), result});
     if (handler) SafeInvoke([&] { handler(result); });
 }
 

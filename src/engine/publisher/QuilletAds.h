@@ -14,6 +14,7 @@
 // after its simulated duration; in the window the same overlay is drawn through the painter the
 // drawing layer installs, and its close button is pressed with engine Input touches, read
 // directly, so it works while the game's own event system is switched off.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,7 +83,9 @@ public:
     /// The painter installed, or nullptr.
     static IAdOverlayPainter* Painter();
 
-    /// Every answered request, in answer order.
+    /// The most answered requests History keeps (a long session would otherwise keep them all).
+    static constexpr std::size_t HistoryLimit = 1000;
+    /// The answered requests, in answer order: the latest HistoryLimit.
     static const std::vector<AdRecord>& History();
 
     // ---- engine internals (the SDK's module drives these each frame) ----

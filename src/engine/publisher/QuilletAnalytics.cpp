@@ -64,7 +64,11 @@ void Record(std::string name, Json params) {
     e.time = std::round(Time::RealtimeSinceStartup() * 1000.0) / 1000.0;
     QuilletDebugWrapper::Log("[Quillet] analytics " + e.Line());
     AppendToFile(e);
-    S().events.push_back(std::move(e));
+    auto& events = S().events;
+    // A long session would otherwise hold every event it ever sent: the file has them all, the
+    // memory only the latest.
+    if (events.size() >= QuilletAnalytics::MemoryLimit) events.erase(events.begin(), events.begin() + (events.size() - QuilletAnalytics::MemoryLimit + 1));
+    events.push_back(std::move(e));
 }
 
 bool CheckLevel(std::string_view event, int level) {

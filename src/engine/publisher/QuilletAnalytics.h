@@ -1,7 +1,7 @@
 #pragma once
 // QuilletAnalytics: the SDK's analytics calls. Each accepted event is appended as one JSON line to
-// analytics.jsonl in the data folder (Application::PersistentDataPath()) and kept in memory, so
-// tests can check exactly what was sent:
+// analytics.jsonl in the data folder (Application::PersistentDataPath()) and kept in memory (the
+// latest thousand), so tests can check exactly what was sent:
 //
 //   {"time":12.5,"event":"level_complete","level":5,"score":0}
 //   {"time":13.0,"event":"custom","name":"item","values":[2,2,"Toaster","result"]}
@@ -73,7 +73,9 @@ public:
     /// A named event with its values in order.
     static void TrackCustomEvent(std::string_view name, std::vector<AnalyticsValue> values);
 
-    /// Everything recorded since start-up (or the last Clear), in order.
+    /// The most events kept in memory; older ones are only in the file.
+    static constexpr std::size_t MemoryLimit = 1000;
+    /// What was recorded since start-up (or the last Clear), in order: the latest MemoryLimit.
     static const std::vector<AnalyticsEvent>& Events();
     /// The recorded events of one name ("level_start", "custom" ...).
     static std::vector<AnalyticsEvent> EventsNamed(std::string_view name);

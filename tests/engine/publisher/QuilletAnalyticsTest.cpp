@@ -108,3 +108,26 @@ TEST(QuilletAnalytics, AnUnwritableFolderIsReportedOnceAndEventsStayInMemory) {
     EXPECT_TRUE(world.Log().ContainsPart(LogKind::Warning, "they are kept in memory only"));
     std::filesystem::remove(file);
 }
+
+TEST(QuilletAnalytics, MemoryKeepsTheLatestEventsAndTheFileKeepsThemAll) {
+    // A long session sends events for ever: memory must not grow with them (the file has them all).
+    const auto dir = std::filesystem::temp_directory_path() / ("glowshot-analytics-cap-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto options = Testing::HeadlessWorld::DefaultOptions();
+    options.dataDir = dir.string();
+    options.memoryStore = true;
+    {
+        Testing::HeadlessWorld world(options);
+        const int sent = int(QuilletAnalytics::MemoryLimit) + 250;
+        for (int level = 1; level <= sent; ++level) QuilletAnalytics::TrackLevelStart(level);
+        const auto& events = QuilletAnalytics::Events();
+        ASSERT_EQ(events.size(), QuilletAnalytics::MemoryLimit);
+        EXPECT_EQ(events.front().params["level"], 251) << "the oldest go first";
+        EXPECT_EQ(events.back().params["level"], sent);
+        std::ifstream in(dir / "analytics.jsonl");
+        int lines = 0;
+        for (std::string line; std::getline(in, line);) ++lines;
+        EXPECT_EQ(lines, sent);
+    }
+    std::filesystem::remove_all(dir);
+}
