@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,10 @@ enum class Stage { Playing, WaitUnload, WaitNextPlay, Done };
 struct SoakState {
     bool enabled = false;
     int levels = 0;
-    std::vector<SoakRecord> records;
+    // Only what the summary needs is kept: a record per level would itself grow with the run.
+    int played = 0, won = 0, maxProducts = 0;
+    std::size_t maxScenes = 0;
+    double lastResidentMB = 0;
     Stage stage = Stage::Playing;
     SoakRecord pending;
     float waited = 0;
@@ -108,13 +112,18 @@ std::vector<std::string> OpenScenes() {
 void Complete() {
     SoakState& s = S();
     if (s.pending.scenes.empty()) s.pending.scenes = OpenScenes();
-    s.records.push_back(s.pending);
-    std::printf("%s\n", Soak::Describe(s.records.back(), s.levels).c_str());
+    const SoakRecord& r = s.pending;
+    ++s.played;
+    s.won += r.won;
+    s.maxProducts = std::max(s.maxProducts, r.productsHandedOut + r.productsPooled);
+    s.maxScenes = std::max(s.maxScenes, r.scenes.size());
+    s.lastResidentMB = r.residentMB;
+    std::printf("%s\n", Soak::Describe(r, s.levels).c_str());
     std::fflush(stdout);
     s.stuckInARow = s.pending.unloaded ? 0 : s.stuckInARow + 1;
     s.pending = SoakRecord{};
     s.stage = Stage::Playing;
-    if (int(s.records.size()) >= s.levels || s.stuckInARow >= 3) {
+    if (s.played >= s.levels || s.stuckInARow >= 3) {
         if (s.stuckInARow >= 3) {
             Debug::LogWarning("Soak: three levels in a row ended without their location unloading; the run stops here.");
             std::printf("soak: stuck (three levels in a row ended without their location unloading)\n");
@@ -140,7 +149,7 @@ void OnLevelEnded(const std::string& line, bool won) {
         if (s.stage == Stage::Done) return;
     }
     s.pending = SoakRecord{};
-    s.pending.count = int(s.records.size()) + 1;
+    s.pending.count = s.played + 1;
     s.pending.result = line;
     s.pending.won = won;
     s.pending.errors = s.errors.exchange(0);
@@ -201,13 +210,13 @@ void Soak::Enable(int levels) {
     SoakState& s = S();
     s.enabled = true;
     s.levels = levels;
-    s.records.clear();
+    s.played = s.won = s.maxProducts = 0;
+    s.maxScenes = 0;
     s.stage = Stage::Playing;
     Autoplay::Enable({.continuous = true, .levelEnded = [](const std::string& line, bool won) { OnLevelEnded(line, won); }});
 }
 
 bool Soak::Enabled() { return S().enabled; }
-const std::vector<SoakRecord>& Soak::Records() { return S().records; }
 
 double Soak::ResidentMB() {
     std::ifstream statm("/proc/self/statm");
@@ -239,17 +248,10 @@ std::string Soak::Describe(const SoakRecord& r, int levels) {
 
 int Soak::Report() {
     SoakState& s = S();
-    int won = 0, maxProducts = 0;
-    std::size_t maxScenes = 0;
-    for (const SoakRecord& r : s.records) {
-        won += r.won;
-        maxProducts = std::max(maxProducts, r.productsHandedOut + r.productsPooled);
-        maxScenes = std::max(maxScenes, r.scenes.size());
-    }
-    std::printf("soak: %zu of %d levels played (%d won); products left after a level at most %d; scenes open at most %zu; rss %.1f MB at the end\n",
-                s.records.size(), s.levels, won, maxProducts, maxScenes, s.records.empty() ? ResidentMB() : s.records.back().residentMB);
+    std::printf("soak: %d of %d levels played (%d won); products left after a level at most %d; scenes open at most %zu; rss %.1f MB at the end\n",
+                s.played, s.levels, s.won, s.maxProducts, s.maxScenes, s.played ? s.lastResidentMB : ResidentMB());
     std::fflush(stdout);
-    return int(s.records.size()) >= s.levels ? 0 : 1;
+    return s.played >= s.levels ? 0 : 1;
 }
 
 }  // namespace Glowshot

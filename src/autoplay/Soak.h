@@ -49,8 +49,6 @@ public:
     /// Turns the soak on for `levels` levels (the bot with it); call before Runtime::Run.
     static void Enable(int levels);
     static bool Enabled();
-    /// The levels measured so far.
-    static const std::vector<SoakRecord>& Records();
     /// After the run: prints the summary line; 0 when every level asked for was played.
     static int Report();
 
