@@ -91,11 +91,29 @@ def write_materials():
                    {'shader': 'Glowshot/Lit', 'color': col})
 
 
-def look_comps(shape, material):
+# Ambient occlusion baked into the vertex colours of every scenery and prop shape: the lowest part
+# of each shape and the faces turned down are shaded, so things sit on the ground instead of
+# floating over it.
+OCCLUSION = 0.45
+
+
+def mesh_fields(shape, ao=OCCLUSION):
+    """The MeshFilter fields of a primitive name or a (builder, params) pair, occlusion baked in."""
     if isinstance(shape, tuple):  # (builder, params)
-        mf = {'type': 'MeshFilter', 'fields': {'_builder': shape[0], '_builderParams': shape[1]}}
-    else:
-        mf = {'type': 'MeshFilter', 'fields': {'_primitive': shape}}
+        params = dict(shape[1])
+        if ao and 'occlusion' not in params:
+            params['occlusion'] = ao
+        return {'_primitive': 'None', '_builder': shape[0], '_builderParams': params}
+    f = {'_primitive': shape}
+    if ao:
+        f['_occlusion'] = ao
+    return f
+
+
+def look_comps(shape, material, ao=OCCLUSION):
+    mf = {'type': 'MeshFilter', 'fields': mesh_fields(shape, ao)}
+    if isinstance(shape, tuple):
+        del mf['fields']['_primitive']
     return [mf, {'type': 'MeshRenderer', 'fields': {'_materials': [material]}}]
 
 
@@ -133,7 +151,7 @@ def write_prefabs():
     children = []
     for name, shape, pos, scale, part in PERSON_PARTS:
         children.append({'name': name, 'transform': {'_localPosition': r3(pos), '_localScale': r3(scale)},
-                         'components': look_comps(shape, mat(PERSON_DEFAULTS[part]))})
+                         'components': look_comps(shape, mat(PERSON_DEFAULTS[part]), ao=0)})
     write_json(os.path.join(RES, 'Props', 'Person.prefab.json'),
                {'root': {'name': 'Person', 'components': [], 'children': children}})
 
@@ -258,16 +276,35 @@ class Location:
             o['children'] = children
         return self.add(o, group)
 
-    def block(self, name, center, size, color, rot=None, group=None, shape='Cube'):
-        """Static scenery box (a "Default" collider): projectiles slide along it."""
+    def block(self, name, center, size, color, rot=None, group=None, shape='Cube', parts=None):
+        """Static scenery box (a "Default" collider): projectiles slide along it. `shape` draws it
+        as another primitive or a (builder, params) shape of the same bounds; `parts` add looks."""
         t = {'_localPosition': r3(center), '_localScale': r3(size)}
         if rot is not None:
             t['_localRotation'] = r3(rot)
-        o = {'prefab': 'Props/Block', 'name': name, 'transform': t,
-             'overrides': [{'type': 'MeshRenderer', 'fields': {'_materials': [mat(color)]}}]}
         if shape != 'Cube':
-            o['overrides'].append({'type': 'MeshFilter', 'fields': {'_primitive': shape}})
+            # Written out whole: a prefab instance keeps the mesh its prefab resolved, so a
+            # MeshFilter override would not change the shape.
+            o = {'name': name, 'transform': t,
+                 'components': look_comps(shape, mat(color)) + [{'type': 'BoxCollider', 'fields': {'_size': [1, 1, 1]}}]}
+        else:
+            o = {'prefab': 'Props/Block', 'name': name, 'transform': t,
+                 'overrides': [{'type': 'MeshRenderer', 'fields': {'_materials': [mat(color)]}}]}
+        if parts:
+            o['children'] = self._parts(parts)
         return self.add(o, group or ('Scenery' if name != 'Ground' else None))
+
+    def _parts(self, parts):
+        """Collider-less look parts of an object: (name, shape, local centre, local scale, colour
+        [, rotation]) in the object's own (scaled) space."""
+        out = []
+        for part in parts:
+            n, sh, p, sc, col = part[:5]
+            tr = {'_localPosition': r3(p), '_localScale': r3(sc)}
+            if len(part) > 5:
+                tr['_localRotation'] = r3(part[5])
+            out.append({'name': n, 'transform': tr, 'components': look_comps(sh, mat(col))})
+        return out
 
     def column(self, name, base, dia, h, color, group='Scenery'):
         """Static upright cylinder standing on `base`."""
@@ -275,8 +312,10 @@ class Location:
                          'transform': {'_localPosition': r3((base[0], base[1] + h / 2, base[2])), '_localScale': r3((dia, h / 2, dia))},
                          'overrides': [{'type': 'MeshRenderer', 'fields': {'_materials': [mat(color)]}}]}, group)
 
-    def prop(self, name, kind, base, size, mass, color, rot=None):
-        """A loose rigid body standing on `base` (box `size` w,h,d; cylinder (Ø, h); sphere Ø)."""
+    def prop(self, name, kind, base, size, mass, color, rot=None, look=None, parts=None):
+        """A loose rigid body standing on `base` (box `size` w,h,d; cylinder (Ø, h); sphere Ø).
+        `look` draws it as a (builder, params) shape in the unit shape's bounds (a cylinder's are
+        Ø1 by 2 high), `parts` add collider-less looks in that same space; the collider stays."""
         if kind == 'box':
             pf, scale, y = 'Props/LooseBox', size, size[1] / 2
         elif kind == 'cyl':
@@ -286,9 +325,19 @@ class Location:
         t = {'_localPosition': r3((base[0], base[1] + y + 0.01, base[2])), '_localScale': r3(scale)}
         if rot is not None:
             t['_localRotation'] = r3(rot)
-        return self.add({'prefab': pf, 'name': name, 'transform': t, 'overrides': [
-            {'type': 'MeshRenderer', 'fields': {'_materials': [mat(color)]}},
-            {'type': 'Rigidbody', 'fields': {'_mass': mass}}]}, 'Props')
+        if look:
+            # Written out whole with the prefab's collider (an override would not change the mesh).
+            with open(os.path.join(RES, pf + '.prefab.json')) as f:
+                collider = [c for c in json.load(f)['root']['components'] if c['type'].endswith('Collider')]
+            o = {'name': name, 'transform': t, 'components': look_comps(look, mat(color)) + collider + [
+                {'type': 'Rigidbody', 'fields': {'_mass': mass}}]}
+        else:
+            o = {'prefab': pf, 'name': name, 'transform': t, 'overrides': [
+                {'type': 'MeshRenderer', 'fields': {'_materials': [mat(color)]}},
+                {'type': 'Rigidbody', 'fields': {'_mass': mass}}]}
+        if parts:
+            o['children'] = self._parts(parts)
+        return self.add(o, 'Props')
 
     def pine(self, name, base, h=8, dia=0.8):
         trunk = {'name': 'Trunk', 'transform': {'_localPosition': [0, 0.12, 0], '_localScale': [0.35, 0.12, 0.35]},

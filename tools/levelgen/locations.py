@@ -4,6 +4,27 @@ ground an object stands on). Read by levelgen.py; each function gets the Locatio
 
 import math
 
+# Prop shapes, each in the bounds of the unit shape its prop is scaled from (a box 1 x 1 x 1, a
+# cylinder 1 across and 2 high), so the collider keeps the size the level brief gives.
+ROUNDED = ('RoundedBox', {'size': [1, 1, 1], 'radius': 0.12, 'segments': 2})
+PILLOW = ('RoundedBox', {'size': [1, 1, 1], 'radius': 0.3, 'segments': 3})
+TRAFFIC_CONE = ('Lathe', {'profile': [[0, -1], [0.5, -1], [0.5, -0.9], [0.34, -0.9], [0.09, 1], [0, 1]], 'segments': 14})
+BARREL = ('Lathe', {'profile': [[0, -1], [0.42, -1], [0.48, -0.5], [0.5, 0], [0.48, 0.5], [0.42, 1], [0, 1]], 'segments': 16})
+BIN = ('Lathe', {'profile': [[0, -1], [0.42, -1], [0.47, 0.82], [0.5, 0.84], [0.5, 0.96], [0.3, 1], [0, 1]], 'segments': 16})
+URN = ('Lathe', {'profile': [[0, -1], [0.3, -1], [0.3, -0.85], [0.5, -0.3], [0.45, 0.4], [0.28, 0.75], [0.36, 1], [0, 1]], 'segments': 16})
+BUCKET = ('Lathe', {'profile': [[0, -1], [0.4, -1], [0.5, 1], [0, 1]], 'segments': 14})
+CAFE_TABLE = ('Lathe', {'profile': [[0, -1], [0.28, -1], [0.28, -0.92], [0.07, -0.86], [0.07, 0.84], [0.5, 0.86], [0.5, 1], [0, 1]], 'segments': 18})
+TYRE = ('Lathe', {'profile': [[0.2, -0.75], [0.4, -1], [0.5, -0.55], [0.5, 0.55], [0.4, 1], [0.2, 0.75]], 'segments': 16})
+# A chair seen from the side (seat, back and legs), pushed across its width: it faces -x.
+CHAIR = ('Extrusion', {'outline': [[-0.5, -0.5], [-0.36, -0.5], [-0.36, -0.04], [0.3, -0.04], [0.3, -0.5], [0.5, -0.5],
+                                   [0.5, 0.5], [0.32, 0.5], [0.32, 0.06], [-0.5, 0.06]], 'depth': 1})
+# A folding lawn chair: low seat, back leaning out.
+LAWN_CHAIR = ('Extrusion', {'outline': [[-0.5, -0.5], [-0.38, -0.5], [-0.3, -0.12], [0.2, -0.12], [0.3, -0.5], [0.42, -0.5],
+                                        [0.34, -0.12], [0.5, 0.5], [0.36, 0.5], [0.22, 0.0], [-0.5, 0.0]], 'depth': 1})
+# Two wheels for a cart or barrow, in a unit box: cylinders turned on their side.
+def wheels(xs, y, z, d, rot=(0, 0, 90), col='#2B2D42'):
+    return [(f'Wheel {i}', 'Cylinder', (x, y, z), (d, 0.08, d), col, rot) for i, x in enumerate(xs)]
+
 
 def strike1(L):
     l = L('Level_Strike1', 'Training Meadow', (-15, 15), (-8, 60),
@@ -24,16 +45,19 @@ def strike1(L):
         ('LegL', 'Cube', (-0.6, -0.9, 0.3), (0.12, 1.6, 0.12), '#A4744A'),
         ('LegR', 'Cube', (0.6, -0.9, 0.3), (0.12, 1.6, 0.12), '#A4744A')], stars=3)
     for i, (x, y) in enumerate([(3, 0), (3, 1), (-3, 0), (-3, 1), (3.8, 0), (-3.8, 0)]):
-        l.prop(f'Hay Bale {i + 1}', 'box', (x if abs(x) < 3.5 else x, y, 44 if abs(x) < 3.5 else 45.2), (1.5, 1, 1), 15, '#E8C872')
+        l.prop(f'Hay Bale {i + 1}', 'box', (x if abs(x) < 3.5 else x, y, 44 if abs(x) < 3.5 else 45.2), (1.5, 1, 1), 15, '#E8C872',
+               look=ROUNDED, parts=[(f'Twine {k}', 'Cube', (xk, 0, 0), (0.04, 1.02, 1.02), '#A4744A') for k, xk in enumerate((-0.22, 0.22))])
     for i, (x, z) in enumerate([(6, 20), (-6, 20), (0, 32)]):
-        l.prop(f'Cone {i + 1}', 'cyl', (x, 0, z), (0.3, 0.5), 1, '#F28A30')
+        l.prop(f'Cone {i + 1}', 'cyl', (x, 0, z), (0.3, 0.5), 1, '#F28A30', look=TRAFFIC_CONE)
     for i, z in enumerate([8, 22, 36, 52]):
         l.tree(f'Oak W{i}', (-11.5, 0, z), 5.5, '#5E9A55')
         l.tree(f'Oak E{i}', (11.5, 0, z + 6), 4.5, '#6FAE5A')
     for i, z in enumerate(range(-4, 58, 4)):
         l.block(f'Fence Post {i}', (-13.2, 0.5, z), (0.15, 1, 0.15), '#A4744A')
     l.block('Fence Rail', (-13.2, 0.8, 26), (0.08, 0.12, 62), '#C08A52')
-    l.block('Bench', (10, 0.45, 4), (0.5, 0.1, 1.8), '#A4744A')
+    l.block('Bench', (10, 0.45, 4), (0.5, 0.1, 1.8), '#A4744A', parts=[
+        (f'Bench Leg {i}', 'Cube', (0, -2.25, z), (0.8, 4.5, 0.06), '#6B4A3A') for i, z in enumerate((-0.42, 0.42))] + [
+        ('Bench Back', 'Cube', (0.45, 3.5, 0), (0.12, 3.5, 1), '#A4744A')])
     l.star_line('A', 4, (0, 2, 6), (0, 2.4, 12))
     l.star_line('B', 4, (-1, 2, 6), (-5, 3.2, 22))
     l.star_line('C', 4, (-3, 4, 30), (3, 4.6, 35))
@@ -62,13 +86,22 @@ def strike2(L):
     l.person('guard', (0, 0, 36), 180, look={'trousers': '#2B2D42'})
     l.person('painter', (-10, 0, 34), 180, attachment=('painter easel', (-10, 1.2, 33.3), (1, 1.4, 0.1), '#F4F1EA'))
     for i, (x, z) in enumerate([(3, 44), (-3, 44), (3, 52), (-3, 52)]):
-        l.prop(f'Urn {i + 1}', 'cyl', (x, 0, z), (0.5, 0.8), 5, '#B5654A')
+        l.prop(f'Urn {i + 1}', 'cyl', (x, 0, z), (0.5, 0.8), 5, '#B5654A', look=URN)
     for i, z in enumerate([6, 20, 34, 46]):
         l.block(f'Box Hedge W{i}', (-16, 0.5, z), (2, 1, 4), '#5E9A55')
         l.block(f'Box Hedge E{i}', (16, 0.5, z + 4), (2, 1, 4), '#5E9A55')
     l.block('Path', (0, 0.01, 24), (4, 0.02, 62), '#C9C2B6')
     for i, z in enumerate([10, 30]):
         l.column(f'Arch Pillar W{i}', (-19, 0, z), 0.8, 5, marble)
+    # A colonnade along the museum's side walls (looks only, clear of every route), in a warmer
+    # stone than the marble so the court's edge reads against the gravel.
+    for i, z in enumerate(range(-2, 54, 8)):
+        for side, x in (('W', -18.9), ('E', 18.9)):
+            if side == 'W' and z in (6, 30):
+                continue
+            l.visual(f'Colonnade {side}{i}', ('Lathe', {'profile': [[0, 0], [0.5, 0], [0.5, 0.04], [0.36, 0.07], [0.3, 0.93], [0.5, 0.96], [0.5, 1], [0, 1]],
+                                                       'segments': 14}), (x, 0, z), (0.9, 4.6, 0.9), '#E2D6C0')
+    l.visual('Cornice', 'Cube', (0, 4.9, 54.8), (38, 0.4, 0.4), '#CBBFA8')
     l.block('Museum Door', (0, 1.5, 54.9), (3, 3, 0.3), '#A8743F')
     l.star_line('A', 5, (0, 2, 5), (-6, 2, 13))
     l.star_line('B', 4, (-3, 2, 19), (5, 2, 24))
@@ -93,7 +126,9 @@ def strike3(L):
     l.person('fisher1', (-3.5, 0, 14), -90, look={'trousers': '#2F4858'})
     l.person('fisher2', (3.5, 0, 34), 90, look={'trousers': '#2F4858'})
     l.breakable('crates', (0, 1, 26), (2, 2, 2), [
-        ('Crate', 'Cube', (0, 0, 0), (2, 2, 2), '#C08A52'),
+        ('Crate', 'Cube', (0, 0, 0), (2, 2, 2), '#C08A52')] + [
+        (f'Post {i}', 'Cube', (x, 0, z), (0.22, 2.02, 0.22), '#8A5A3B') for i, (x, z) in enumerate([(-0.95, -0.95), (0.95, -0.95), (-0.95, 0.95), (0.95, 0.95)])] + [
+        (f'Slat {i}', 'Cube', (0, y, 0), (2.03, 0.1, 2.03), '#A4744A') for i, y in enumerate((-0.6, 0.6))] + [
         ('Band', 'Cube', (0, 0, 0), (2.04, 0.25, 2.04), l.accent('crates'))], stars=2, shards=8)
     l.column('Lighthouse', (0, 0, 64), 3, 8.4, '#F4F1EA')
     l.column('Lighthouse Stripe', (0, 3, 64), 3.05, 1.5, '#E8403A')
@@ -101,12 +136,14 @@ def strike3(L):
         ('Glass', 'Sphere', (0, 0, 0), (2.4, 2.4, 2.4), '#FFE7A8'),
         ('Cap', 'Cylinder', (0, 1.1, 0), (1.2, 0.15, 1.2), l.accent('lamp'))], stars=5, shards=6)
     for i, (x, z) in enumerate([(3.3, 6), (-3.3, 6), (3.3, 22), (-3.3, 22), (3.3, 44), (-3.3, 44)]):
-        l.prop(f'Barrel {i + 1}', 'cyl', (x, 0, z), (0.6, 0.9), 10, '#7A5236' if i % 2 else '#3FA7C9')
+        l.prop(f'Barrel {i + 1}', 'cyl', (x, 0, z), (0.6, 0.9), 10, '#7A5236' if i % 2 else '#3FA7C9', look=BARREL,
+               parts=[(f'Hoop {k}', 'Cylinder', (0, y, 0), (1.01, 0.04, 1.01), '#5B5F66') for k, y in enumerate((-0.6, 0.6))])
     for i, z in enumerate([2, 18, 30, 50]):
         l.visual(f'Buoy {i}', 'Sphere', (-9 if i % 2 else 9, -1.2, z + 4), (0.8, 0.8, 0.8), '#E8403A')
     l.block('Boat Hull', (-10, -1.0, 40), (3, 1.2, 7), '#F4F1EA')
     l.block('Boat Cabin', (-10, 0.1, 41), (2, 1.2, 2.5), '#3D8BFF')
-    l.block('Rope Coil', (2.8, 0.1, 12), (0.6, 0.2, 0.6), '#D9C79A')
+    l.block('Rope Coil', (2.8, 0.1, 12), (0.6, 0.2, 0.6), '#D9C79A',
+            shape=('Lathe', {'profile': [[0.2, -0.5], [0.42, -0.5], [0.5, -0.25], [0.5, 0.25], [0.42, 0.5], [0.2, 0.5], [0.2, -0.5]], 'segments': 16}))
     l.star_line('A', 4, (-1, 1.5, 4), (-3, 1.3, 11))
     l.star_line('B', 4, (0, 4, 48), (0, 8.5, 60))
     return l
@@ -117,8 +154,11 @@ def town(L):
           {'ground': '#C9C2B6', 'sky': ('#79B5F0', '#EAF4FF'), 'shirts': ['#F2B5A0', '#A8D5C2', '#F5D98F', '#7D6B91']},
           6, '#F2B5A0')
     l.spawn('south')
-    l.block('Fountain Basin', (-6, 0.4, 12), (8, 0.8, 8), '#ECE8E1')
-    l.visual('Fountain Water', 'Cube', (-6, 0.72, 12), (7, 0.1, 7), '#5BC6D9')
+    # A round stone basin drawn inside its square collider, the water filling it to under the rim.
+    l.block('Fountain Basin', (-6, 0.4, 12), (8, 0.8, 8), '#ECE8E1',
+            shape=('Lathe', {'profile': [[0, -0.5], [0.5, -0.5], [0.5, 0.5], [0.45, 0.5], [0.45, 0.3], [0, 0.3]], 'segments': 32}))
+    l.visual('Fountain Water', 'Cylinder', (-6, 0.72, 12), (7.2, 0.05, 7.2), '#5BC6D9')
+    l.visual('Fountain Bowl', ('Lathe', {'profile': [[0, 0], [0.15, 0], [0.9, 0.3], [0.8, 0.32], [0, 0.2]], 'segments': 20}), (-6, 2.3, 12), (1, 1, 1), '#ECE8E1')
     l.water('Fountain Water Volume', (-6, 0.5, 12), (7, 0.6, 7))
     l.column('Fountain Spout', (-6, 0.8, 12), 0.6, 1.6, '#ECE8E1')
     l.person(None, (-7.5, 0, 12), 90, look={'shirt': '#FFD98A'})
@@ -127,9 +167,10 @@ def town(L):
              attachment=('waiter tray', (9.8, 1.3, 15.6), (0.6, 0.05, 0.4), '#D9DDE3'))
     l.person('diner1', (11, 0, 21), 90)
     l.person('diner2', (13, 0, 21), -90)
-    l.prop('Cafe Table', 'cyl', (12, 0, 21), (1, 0.8), 20, '#F4F1EA')
+    l.prop('Cafe Table', 'cyl', (12, 0, 21), (1, 0.8), 20, '#F4F1EA', look=CAFE_TABLE)
     for i, (x, z) in enumerate([(11, 19.6), (13, 19.6), (11, 22.4), (13, 22.4), (14.4, 20.2), (14.4, 21.8), (9.6, 20.2), (9.6, 22.4)]):
-        l.prop(f'Chair {i + 1}', 'box', (x, 0, z), (0.5, 0.9, 0.5), 6, '#A8743F')
+        l.prop(f'Chair {i + 1}', 'box', (x, 0, z), (0.5, 0.9, 0.5), 6, '#A8743F', look=CHAIR,
+               rot=(0, 180 if x > 12 else 0, 0))
     l.block('Mayor Plinth', (-12, 0.75, 32), (2, 1.5, 2), '#ECE8E1')
     l.breakable('mayor', (-12, 2.6, 32), (0.8, 2.2, 0.6), [
         ('Body', ('RoundedBox', {'size': [0.8, 1.5, 0.5], 'radius': 0.15, 'segments': 2}), (0, -0.25, 0), (1, 1, 1), '#A8743F'),
@@ -138,15 +179,24 @@ def town(L):
     l.breakable('propane', (-14, 0.6, 44), (0.6, 1.2, 0.6), [
         ('Tank', 'Capsule', (0, 0, 0), (0.6, 0.6, 0.6), '#F4F1EA'),
         ('Band', 'Cylinder', (0, 0.1, 0), (0.62, 0.08, 0.62), l.accent('propane'))], stars=2, radius=6, deco=True)
-    l.prop('Hot-Dog Cart', 'box', (-16.5, 0, 44), (2, 1.2, 1), 40, '#E8403A')
+    l.prop('Hot-Dog Cart', 'box', (-16.5, 0, 44), (2, 1.2, 1), 40, '#E8403A', look=ROUNDED, parts=[
+        ('Counter', 'Cube', (0, 0.52, 0), (1.04, 0.06, 1.04), '#F4F1EA'),
+        ('Umbrella Pole', 'Cylinder', (0.3, 1.0, 0), (0.02, 0.5, 0.04), '#F4F1EA'),
+        ('Umbrella', ('Cone', {'radius': 0.5, 'topRadius': 0.02, 'height': 1, 'segments': 12}), (0.3, 1.6, 0), (0.8, 0.3, 1.6), '#F5D98F')] +
+        [(f'Back {n}', *w[1:]) for n, w in enumerate(wheels((-0.35, 0.35), -0.4, -0.52, 0.3, (90, 0, 0)))] +
+        wheels((-0.35, 0.35), -0.4, 0.52, 0.3, (90, 0, 0)))
     l.person(None, (-16, 0, 46), 180, look={'shirt': '#F4F1EA'})
     for i, (x, z) in enumerate([(20, 10), (-20, 20), (20, 34), (-20, 50)]):
-        l.prop(f'Bin {i + 1}', 'cyl', (x, 0, z), (0.6, 1), 8, '#5E9A55')
+        l.prop(f'Bin {i + 1}', 'cyl', (x, 0, z), (0.6, 1), 8, '#5E9A55', look=BIN)
     shops = ['#F2B5A0', '#A8D5C2', '#F5D98F']
     for i, z in enumerate(range(-4, 58, 10)):
         for side, x in (('W', -23.2), ('E', 23.2)):
             c = shops[(i + (side == 'E')) % 3]
-            l.block(f'Shop {side}{i}', (x, 3, z + 5), (2.5, 6, 9.4), c)
+            f = 0.505 if side == 'W' else -0.505  # the front, facing the square
+            windows = [(f'Window Up {k}', 'Cube', (f, 0.22, wz), (0.01, 0.2, 0.11), '#5B7A99') for k, wz in enumerate((-0.3, 0, 0.3))]
+            windows += [(f'Shop Window {k}', 'Cube', (f, -0.3, wz), (0.01, 0.22, 0.22), '#8FB8CC') for k, wz in enumerate((-0.28, 0.28))]
+            windows += [('Trim', 'Cube', (f, 0.47, 0), (0.03, 0.06, 1.0), '#F4F1EA')]
+            l.block(f'Shop {side}{i}', (x, 3, z + 5), (2.5, 6, 9.4), c, parts=windows)
             l.block(f'Awning {side}{i}', (x + (1.7 if side == 'W' else -1.7), 2.6, z + 5), (1.2, 0.12, 7), '#E8403A' if i % 2 else '#F4F1EA')
             l.block(f'Door {side}{i}', (x + (1.27 if side == 'W' else -1.27), 1.1, z + 5), (0.05, 2.2, 1.2), '#6B4A3A')
     for i, z in enumerate([6, 26, 46]):
@@ -179,7 +229,8 @@ def forest(L):
     l.breakable('outhouse', (-18, 1.2, 32), (1.4, 2.4, 1.4), [
         ('Box', 'Cube', (0, 0, 0), (1.4, 2.4, 1.4), '#A4744A'),
         ('Roof', 'Cube', (0, 1.25, 0), (1.6, 0.15, 1.6), l.accent('outhouse')),
-        ('Moon', 'Sphere', (0.0, 0.7, -0.71), (0.25, 0.25, 0.05), '#F2C230')], stars=3, shards=6)
+        ('Door', 'Cube', (0, -0.1, -0.705), (0.9, 2.0, 0.03), '#8A5A3B'),
+        ('Moon', 'Sphere', (0.0, 0.7, -0.73), (0.25, 0.25, 0.05), '#F2C230')], stars=3, shards=6)
     l.block('Stone Ring', (-8, 0.2, 40), (3, 0.4, 3), '#8E8E86', shape='Cylinder')
     for i, r in enumerate([0, 60, 120]):
         l.visual(f'Campfire Log {i}', 'Cylinder', (-8, 0.5, 40), (0.25, 0.5, 0.25), '#6B3F2A', rot=(60, r, 0))
@@ -192,10 +243,12 @@ def forest(L):
         l.block(f'Lake Rocks {i}', (x, 0.25, z), (w, 0.5, d), '#8E8E86')
     l.trigger('lake', (18, 1, 38), (20, 2, 16), 'Electric', 'FxElectricityInWater', 10, cam=(18, 6, 26))
     l.water('Lake Water Volume', (18, 0.55, 38), (20, 1.1, 16))
-    swimmers = [l.person(None, (x, 0, z), yaw, anims=['Swimming_On'], beach=True) for x, z, yaw in [(13, 35, 30), (18, 40, 200), (23, 36, -60)]]
+    # Swimmers float at the surface (0.6 m), heads out: standing on the lake bed the water hid them.
+    swimmers = [l.person(None, (x, 0.38, z), yaw, anims=['Swimming_On'], beach=True) for x, z, yaw in [(13, 35, 30), (18, 40, 200), (23, 36, -60)]]
     l.reactions('lake', ['Bath_Sho\u0441k', 'Electric_Shok'], swimmers)
     l.ring('r1', (14, 2, 22))
-    l.prop('Canoe', 'box', (9, 0, 28), (0.8, 0.4, 4), 30, '#E8403A')
+    l.prop('Canoe', 'box', (9, 0, 28), (0.8, 0.4, 4), 30, '#E8403A', look=('RoundedBox', {'size': [1, 1, 1], 'radius': 0.45, 'segments': 4}),
+           parts=[('Seat', 'Cube', (0, 0.3, 0), (0.9, 0.1, 0.05), '#A4744A'), ('Paddle', 'Cube', (0.2, 0.52, 0.1), (0.12, 0.05, 0.4), '#C08A52')])
     l.block('Jetty', (18, 0.1, 28), (2, 0.2, 3), '#A4744A')
     return l
 
@@ -209,15 +262,21 @@ def demolition(L):
     l.block('Crane Tower', (-20, 5.5, 30), (1.5, 11, 1.5), '#F2C230')
     l.block('Crane Jib', (-14, 11.2, 30), (14, 0.6, 0.8), '#F2C230')
     l.visual('Crane Cable', 'Cube', (-10, 9.3, 30), (0.05, 3.2, 0.05), '#2B2D42')
-    l.add({'prefab': 'Props/Block', 'name': 'Wrecking Ball', 'transform': {'_localPosition': [-10, 7, 30], '_localScale': [1.5, 1.5, 1.5]},
-           'overrides': [{'type': 'MeshRenderer', 'fields': {'_materials': [l.mat('#2B2D42')]}},
-                         {'type': 'MeshFilter', 'fields': {'_primitive': 'Sphere'}}]}, 'Scenery')
+    l.block('Wrecking Ball', (-10, 7, 30), (1.5, 1.5, 1.5), '#2B2D42', shape='Sphere')
+    # Brick courses in mortar lines on both faces; the target mark is the family colour on a pale
+    # board, so it reads against the red-brown brick.
+    courses = [(f'Course {n}{i}', 'Cube', (0, -1.5 + i * 0.5, side * 0.505), (8.0, 0.05, 0.02), '#D8C8B4')
+               for i in range(7) for n, side in (('S', -1), ('N', 1))]
     l.breakable('wall', (0, 2, 22), (8, 4, 1), [
-        ('Bricks', 'Cube', (0, 0, 0), (8, 4, 1), '#B5654A'),
-        ('Mark', 'Cube', (0, 0.5, -0.52), (2, 2, 0.04), l.accent('wall'))], stars=3, shards=12)
+        ('Bricks', 'Cube', (0, 0, 0), (8, 4, 1), '#B5654A')] + courses + [
+        ('Cap', 'Cube', (0, 2.04, 0), (8.1, 0.1, 1.1), '#A9A9A4'),
+        ('Board', 'Cube', (0, 0.5, -0.53), (2.6, 2.6, 0.04), '#F4F1EA'),
+        ('Mark', 'Cube', (0, 0.5, -0.56), (2, 2, 0.04), l.accent('wall'))], stars=3, shards=12)
     l.breakable('toilet', (12, 1.15, 30), (1.3, 2.3, 1.3), [
-        ('Cabin', ('RoundedBox', {'size': [1.3, 2.3, 1.3], 'radius': 0.12, 'segments': 2}), (0, 0, 0), (1, 1, 1), '#3D8BFF'),
-        ('Roof', 'Cube', (0, 1.2, 0), (1.35, 0.12, 1.35), l.accent('toilet'))], stars=2, shards=6)
+        ('Cabin', ('RoundedBox', {'size': [1.3, 2.3, 1.3], 'radius': 0.12, 'segments': 2}), (0, 0, 0), (1, 1, 1), '#4F86B8'),
+        ('Door', ('RoundedBox', {'size': [0.8, 1.9, 0.06], 'radius': 0.03, 'segments': 1}), (0, -0.1, -0.66), (1, 1, 1), '#3F6F9A'),
+        ('Vent', 'Cube', (0, 0.95, -0.66), (0.5, 0.12, 0.04), '#2B2D42'),
+        ('Roof', ('RoundedBox', {'size': [1.4, 0.14, 1.4], 'radius': 0.05, 'segments': 1}), (0, 1.2, 0), (1, 1, 1), l.accent('toilet'))], stars=2, shards=6)
     l.person('foreman', (-4, 0, 44), 180, look={'hair': '#F2C230'})
     l.breakable('drums', (-10, 0.6, 46), (2, 1.2, 1.2), [
         ('Drum1', 'Cylinder', (-0.5, 0, 0), (0.8, 0.6, 0.8), '#E8403A'),
@@ -228,9 +287,14 @@ def demolition(L):
     for i in range(6):
         l.prop(f'Cone {i + 1}', 'cyl', (4 if i % 2 else -4, 0, 8 + i * 1.6), (0.3, 0.5), 1, '#F28A30')
     for i in range(12):
-        l.prop(f'Cinder Block {i + 1}', 'box', (8 + (i % 3) * 0.42, (i // 6) * 0.2, 12 + ((i // 3) % 2) * 0.22), (0.4, 0.2, 0.2), 3, '#A9A9A4')
+        l.prop(f'Cinder Block {i + 1}', 'box', (8 + (i % 3) * 0.42, (i // 6) * 0.2, 12 + ((i // 3) % 2) * 0.22), (0.4, 0.2, 0.2), 3, '#A9A9A4',
+               look=('RoundedBox', {'size': [1, 1, 1], 'radius': 0.06, 'segments': 1}))
     for i in range(2):
-        l.prop(f'Wheelbarrow {i + 1}', 'box', (-6 + i * 1.2, 0, 26), (0.6, 0.5, 1.2), 15, '#F28A30')
+        l.prop(f'Wheelbarrow {i + 1}', 'box', (-6 + i * 1.2, 0, 26), (0.6, 0.5, 1.2), 15, '#F28A30',
+               look=PILLOW, parts=[
+                   ('Wheel', 'Cylinder', (0, -0.25, 0.42), (0.5, 0.12, 0.25), '#2B2D42', (0, 0, 90)),
+                   ('Handle L', 'Cube', (-0.35, 0.05, -0.45), (0.06, 0.06, 0.5), '#5B5F66'),
+                   ('Handle R', 'Cube', (0.35, 0.05, -0.45), (0.06, 0.06, 0.5), '#5B5F66')])
     l.block('Rubble 1', (18, 0.5, 50), (4, 1, 3), '#A9A9A4', rot=(0, 20, 0))
     l.block('Rubble 2', (-22, 0.4, 60), (5, 0.8, 4), '#A9A9A4', rot=(0, -15, 0))
     l.block('Site Hut', (22, 1.4, 8), (5, 2.8, 3), '#F4F1EA')
@@ -254,7 +318,11 @@ def electric1(L):
     l.visual('Tub Rim', 'Cube', (0, 1.02, 28.15), (4, 0.05, 0.32), l.accent('tub'))
     l.trigger('tub', (0, 1.2, 30), (3.4, 2, 3.4), 'Electric', 'FxElectricityInWater', 3, cam=(0, 4, 23))
     l.water('Tub Water Volume', (0, 0.5, 30), (3.4, 0.6, 3.4))
-    bathers = [l.person(None, (x, 0.2, 30), yaw, anims=['Bath'], beach=True) for x, yaw in [(-0.8, 90), (0.8, -90)]]
+    # The bathers (children in beach looks) sit on the tub's benches, heads and shoulders over the
+    # water: sat on the floor the water hid them.
+    for n, x in (('W', -1.2), ('E', 1.2)):
+        l.visual(f'Tub Bench {n}', 'Cube', (x, 0.4, 30), (0.6, 0.4, 3.4), wood)
+    bathers = [l.person(None, (x, 0.55, 30), yaw, anims=['Bath'], beach=True) for x, yaw in [(-0.8, 90), (0.8, -90)]]
     l.reactions('tub', ['Bath_Sho\u0441k', 'Electric_Shok'], bathers)
     for tag, x, z in [('gnome1', -5, 14), ('gnome2', 5, 22)]:
         l.breakable(tag, (x, 0.5, z), (0.5, 1, 0.5), [
@@ -267,7 +335,7 @@ def electric1(L):
     for i, (x, c) in enumerate([(-2.5, '#FF8FC8'), (-0.6, '#F4F1EA'), (1.6, '#5BC6D9')]):
         l.visual(f'Laundry {i}', 'Cube', (x, 1.75, 10), (0.9, 0.7, 0.03), c)
     for i, (x, z) in enumerate([(3.5, 25), (3.5, 27), (-3.5, 25), (-3.5, 27)]):
-        l.prop(f'Lawn Chair {i + 1}', 'box', (x, 0, z), (0.6, 0.8, 0.6), 5, '#F4F1EA')
+        l.prop(f'Lawn Chair {i + 1}', 'box', (x, 0, z), (0.6, 0.8, 0.6), 5, '#F4F1EA', look=LAWN_CHAIR, rot=(0, 0 if x > 0 else 180, 0))
     l.prop('Beach Ball', 'sphere', (2.5, 0, 33), 0.5, 1, '#FF8FC8')
     l.block('Porch', (0, 0.15, -3.5), (8, 0.3, 4), '#A4744A')
     l.block('House', (0, 2.5, -5.2), (14, 5, 0.6), '#F4F1EA')
@@ -300,7 +368,8 @@ def electric2(L):
     l.spawn('deck')
     l.trigger('pool', (0, -0.3, 34.5), (12, 2.6, 25), 'Electric', 'FxElectricityInWater', 8, cam=(0, 6, 16))
     l.water('Pool Water Volume', (0, -0.9, 34.5), (12, 1.4, 25))
-    swimmers = [l.person(None, (x, -1.6, z), yaw, anims=['Swimming_On'], beach=True) for x, z, yaw in [(-3, 28, 0), (2, 34, 160), (-1, 41, 20)]]
+    # Swimmers float at the surface (-0.2 m), heads out: on the pool floor they were 1.4 m under.
+    swimmers = [l.person(None, (x, -0.42, z), yaw, anims=['Swimming_On'], beach=True) for x, z, yaw in [(-3, 28, 0), (2, 34, 160), (-1, 41, 20)]]
     l.reactions('pool', ['Bath_Sho\u0441k', 'Electric_Shok'], swimmers)
     l.ring('r1', (0, 3, 14))
     l.block('Lifeguard Chair', (9, 1, 36), (1, 2, 1), '#F4F1EA')
@@ -313,7 +382,8 @@ def electric2(L):
     l.person(None, (-11, 0.4, 26), 0)
     l.person(None, (-11, 0.4, 32), 0)
     for i, (x, z) in enumerate([(-11, 20), (-13, 20), (-11, 38), (-13, 38), (-11, 44), (-13, 44)]):
-        l.prop(f'Lounger {i + 1}', 'box', (x, 0, z), (0.7, 0.4, 1.9), 10, '#F4F1EA')
+        l.prop(f'Lounger {i + 1}', 'box', (x, 0, z), (0.7, 0.4, 1.9), 10, '#F4F1EA', look=PILLOW,
+               parts=[('Pad', ('RoundedBox', {'size': [1, 1, 1], 'radius': 0.2, 'segments': 2}), (0, 0.35, 0), (0.92, 0.35, 0.96), '#3EB6D6')])
     for i in range(3):
         l.prop(f'Beach Ball {i + 1}', 'sphere', (-15 + i * 0.6, 0, 20 + i * 0.5), 0.5, 1, ['#E8403A', '#FFD23D', '#3D8BFF'][i])
     for i, z in enumerate([0, 16, 32, 48]):
@@ -364,9 +434,10 @@ def explosion1(L):
         l.visual(f'Rocket {i}', 'Cylinder', (-5.2 + i * 0.8, 1.8, 46), (0.15, 0.3, 0.15), ['#FFD23D', '#3D8BFF', '#FF8FC8', '#7BC043'][i])
     l.trigger('fireworks', (-4, 1.5, 46), (3.5, 3, 2.5), 'Pyro', 'FxExplosion', 6, cam=(-4, 9, 36))
     for i in range(6):
-        l.prop(f'Oil Can {i + 1}', 'box', (-0.5 + (i % 3) * 0.3, 0, 49.2 + (i // 3) * 0.3), (0.2, 0.3, 0.2), 2, '#F2C230')
+        l.prop(f'Oil Can {i + 1}', 'box', (-0.5 + (i % 3) * 0.3, 0, 49.2 + (i // 3) * 0.3), (0.2, 0.3, 0.2), 2, '#F2C230', look=ROUNDED,
+               parts=[('Spout', 'Cylinder', (0.2, 0.6, 0), (0.25, 0.15, 0.25), '#E8403A')])
     for i in range(4):
-        l.prop(f'Tyre {i + 1}', 'cyl', (12.5, i * 0.26, 49.3), (0.7, 0.25), 8, '#2B2D42')
+        l.prop(f'Tyre {i + 1}', 'cyl', (12.5, i * 0.26, 49.3), (0.7, 0.25), 8, '#3A3D4A', look=TYRE)
     for i, (x, z) in enumerate([(-23.5, 10), (23.5, 20), (-23.5, 40)]):
         l.block(f'Billboard {i}', (x, 3.5, z), (0.3, 3, 6), ['#FF7A2E', '#3D8BFF', '#F2C230'][i])
     for i, (x, z) in enumerate([(-18, 6), (20, 4), (-20, 52)]):
@@ -422,8 +493,8 @@ def raccoon1(L):
     l.person('picnicker', (0, 0, 34), 180)
     l.block('Basket', (1.2, 0.2, 33), (0.6, 0.4, 0.4), '#C08A52')
     l.prop('Beach Ball', 'sphere', (-6, 0, 20), 0.5, 1, '#3D8BFF')
-    l.prop('Lawn Chair 1', 'box', (6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA')
-    l.prop('Lawn Chair 2', 'box', (-6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA')
+    l.prop('Lawn Chair 1', 'box', (6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA', look=LAWN_CHAIR)
+    l.prop('Lawn Chair 2', 'box', (-6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA', look=LAWN_CHAIR, rot=(0, 180, 0))
     l.tree('Apple Tree', (8, 0, 20), 4.5, '#5E9A55')
     l.tree('Maple', (-8, 0, 36), 5, '#6FAE5A')
     l.block('Shed', (-9, 1.2, 3), (3, 2.4, 3), '#C08A52')
@@ -439,7 +510,12 @@ def raccoon_save1(L):
           3, '#B5654A', limit=80)
     l.spawn('hole')
     l.visual('Hole', 'Cylinder', (0, 0.01, -2), (1.4, 0.02, 1.4), '#2B2D42')
-    l.block('Van', (10, 1.5, 40), (3, 3, 7), '#F4F1EA')
+    l.block('Van', (10, 1.5, 40), (3, 3, 7), '#F4F1EA', parts=[
+        ('Windscreen', 'Cube', (0, 0.22, -0.503), (0.86, 0.3, 0.01), '#5B7A99'),
+        ('Headlight L', 'Sphere', (-0.36, -0.2, -0.5), (0.08, 0.06, 0.02), '#FFE7A8'),
+        ('Headlight R', 'Sphere', (0.36, -0.2, -0.5), (0.08, 0.06, 0.02), '#FFE7A8')] + [
+        (f'Wheel {i}', 'Cylinder', (x, -0.375, z), (0.25, 0.03, 0.1), '#2B2D42', (0, 0, 90))
+        for i, (x, z) in enumerate([(-0.5, -0.3), (0.5, -0.3), (-0.5, 0.3), (0.5, 0.3)])])
     l.block('Van Stripe', (10, 1.6, 40), (3.05, 0.4, 7.05), '#3D8BFF')
     routes = {'cage1': ((-6, 14), [(-13, 20), (-13, 50)]), 'cage2': ((6, 26), [(13, 30), (13, 50)]),
               'cage3': ((-2, 40), [(-2, 50)])}
@@ -452,9 +528,11 @@ def raccoon_save1(L):
              'fields': {'_waypoints': [[float(px), 0.0, float(pz)] for px, pz in route], '_relative': False}}])
     l.person('catcher', (5, 0, 44), -90, look={'trousers': '#2B2D42'})
     for i in range(4):
-        l.prop(f'Barrel {i + 1}', 'cyl', (-12, 0, 8 + i * 6), (0.6, 0.9), 10, '#3D8BFF')
+        l.prop(f'Barrel {i + 1}', 'cyl', (-12, 0, 8 + i * 6), (0.6, 0.9), 10, '#7D8590', look=BARREL)
     for i in range(2):
-        l.prop(f'Pet Carrier {i + 1}', 'box', (-12, 0, 11 + i * 12), (0.5, 0.4, 0.6), 3, '#F4F1EA')
+        l.prop(f'Pet Carrier {i + 1}', 'box', (-12, 0, 11 + i * 12), (0.5, 0.4, 0.6), 3, '#F4F1EA', look=PILLOW,
+               parts=[('Grille', ('RoundedBox', {'size': [1, 1, 1], 'radius': 0.2, 'segments': 2}), (0, -0.02, -0.5), (0.6, 0.6, 0.04), '#7D8590'),
+                      ('Handle', 'Cube', (0, 0.55, 0), (0.3, 0.1, 0.1), '#7D8590')])
     l.block('Office', (-10, 1.5, 48), (8, 3, 6), '#D9DDE3')
     l.block('Office Door', (-10, 1.1, 44.95), (1.2, 2.2, 0.1), '#3D8BFF')
     l.lamp_post('Yard Lamp', (12, 0, 10))
@@ -501,7 +579,7 @@ def raccoon_party(L):
     l.breakable(None, (6, 0.25, 14), (0.8, 0.5, 0.5), [('Cooler', 'Cube', (0, 0, 0), (0.8, 0.5, 0.5), '#3D8BFF'),
                                                     ('Lid', 'Cube', (0, 0.27, 0), (0.82, 0.06, 0.52), '#F4F1EA')], stars=2, name='Cooler')
     for i in range(4):
-        l.prop(f'Chair {i + 1}', 'box', (-10 + (i % 2) * 1.2, 0, 8 + i * 2.5), (0.5, 0.9, 0.5), 5, '#F4F1EA')
+        l.prop(f'Chair {i + 1}', 'box', (-10 + (i % 2) * 1.2, 0, 8 + i * 2.5), (0.5, 0.9, 0.5), 5, '#F4F1EA', look=CHAIR, rot=(0, 180, 0))
     for i, c in enumerate(['#FF8FC8', '#FFD23D', '#3D8BFF']):
         l.prop(f'Balloon {i + 1}', 'sphere', (-8 + i * 0.5, 1.2, 26), 0.4, 0.2, c)
     l.block('Buffet Table', (-9, 0.4, 16), (1, 0.8, 3), '#F4F1EA')
@@ -535,10 +613,14 @@ def raccoon_items1(L):
     l.visual('Puddle', 'Cylinder', (-5, 0.01, 27), (2, 0.01, 2), '#5BC6D9')
     l.water('Puddle Volume', (-5, 0.1, 27), (2, 0.2, 2))
     for i in range(6):
-        l.prop(f'Detergent {i + 1}', 'box', (6, 0, 10 + i * 0.5), (0.2, 0.3, 0.2), 1, ['#3D8BFF', '#F2C230'][i % 2])
-    l.prop('Cart 1', 'box', (6, 0, 18), (0.6, 1, 1), 10, '#7D8590')
-    l.prop('Cart 2', 'box', (6, 0, 26), (0.6, 1, 1), 10, '#7D8590')
-    l.prop('Mop Bucket', 'cyl', (6, 0, 30), (0.4, 0.4), 3, '#F2C230')
+        l.prop(f'Detergent {i + 1}', 'box', (6, 0, 10 + i * 0.5), (0.2, 0.3, 0.2), 1, ['#3D8BFF', '#F2C230'][i % 2], look=ROUNDED,
+               parts=[('Cap', 'Cylinder', (0, 0.55, 0), (0.4, 0.1, 0.4), '#F4F1EA')])
+    l.prop('Cart 1', 'box', (6, 0, 18), (0.6, 1, 1), 10, '#7D8590', look=PILLOW,
+           parts=[('Laundry', 'Sphere', (0, 0.35, 0), (0.8, 0.3, 0.8), '#F4F1EA')] + wheels((-0.52, 0.52), -0.45, 0.3, 0.12))
+    l.prop('Cart 2', 'box', (6, 0, 26), (0.6, 1, 1), 10, '#7D8590', look=PILLOW,
+           parts=[('Laundry', 'Sphere', (0, 0.35, 0), (0.8, 0.3, 0.8), '#FF8FC8')] + wheels((-0.52, 0.52), -0.45, 0.3, 0.12))
+    l.prop('Mop Bucket', 'cyl', (6, 0, 30), (0.4, 0.4), 3, '#F2C230', look=BUCKET,
+           parts=[('Mop', 'Cylinder', (0.1, 2.5, 0), (0.08, 2.2, 0.08), '#C08A52', (0, 0, 8))])
     l.block('Folding Table', (-5, 0.45, 15), (1, 0.9, 2.5), '#8FA9B8')
     l.star_line2('A', 4, (-1, 3), (-3, 7))
     l.star_line2('B', 4, (-2, 11), (3, 14))
