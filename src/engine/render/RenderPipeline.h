@@ -75,8 +75,10 @@ struct RenderStats {
     std::int64_t triangles = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
-    /// Sub-meshes drawn into the shadow map (counted in drawCalls too).
+    /// Sub-meshes drawn into the shadow map (counted in drawCalls too), and their triangles (not
+    /// in `triangles`). A frame that reuses the last map counts its casters but no triangles.
     int shadowCasters = 0;
+    std::int64_t shadowTriangles = 0;
     /// Draw calls that drew several renderers sharing a mesh and material at once, and the
     /// renderers they drew.
     int instancedBatches = 0;

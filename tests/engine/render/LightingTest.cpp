@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderModule.h"
@@ -219,4 +220,24 @@ TEST(LightingTest, RimGlowBrightensTheOutlineOnly) {
     EXPECT_GT(Sample(0.93f), edge + 0.15f) << "the outline glows";
     m->SetColor("_RimColor", Color(1, 0.9f, 0.3f, 0));
     EXPECT_NEAR(Sample(0.93f), edge, 0.01f) << "strength 0 turns it off";
+}
+
+TEST(LightingTest, RoundCastersDrawTheirLowDetailFormIntoTheShadowMap) {
+    Testing::HeadlessWorld world(Testing::OffscreenOptions(256, 256));
+    GLOWSHOT_REQUIRE_OFFSCREEN();
+    ShadowScene s;
+    // A sphere in the cube's place, near enough to the camera to be drawn in full detail.
+    s.cube->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::GetPrimitive(PrimitiveType::Sphere));
+    s.cube->GetTransform()->SetLocalScale({2, 2, 2});
+    const std::int64_t full = static_cast<std::int64_t>(Mesh::GetPrimitive(PrimitiveType::Sphere)->GetTriangles(0).size() / 3);
+    const std::int64_t low = static_cast<std::int64_t>(Mesh::LowDetailOf(Mesh::GetPrimitive(PrimitiveType::Sphere))->GetTriangles(0).size() / 3);
+    auto image = RenderModule::Current()->Capture();
+    const RenderStats& stats = RenderModule::Current()->LastFrameStats();
+    EXPECT_EQ(stats.lowDetailRenderers, 0) << "the camera draws the full sphere";
+    EXPECT_EQ(stats.shadowCasters, 2);  // the floor and the sphere
+    EXPECT_EQ(stats.shadowTriangles, low + static_cast<std::int64_t>(Mesh::GetPrimitive(PrimitiveType::Plane)->GetTriangles(0).size() / 3));
+    EXPECT_LT(low * 3, full);
+    // The low form still shades the floor where the sphere's shadow falls.
+    const Vector3 litFloor{0, 0, -s.shadowCentre.z};
+    EXPECT_LT(Brightness(s.At(*image, s.shadowCentre)), 0.5f * Brightness(s.At(*image, litFloor)));
 }

@@ -930,6 +930,7 @@ void GlRenderer::RenderShadowMap(const std::vector<Camera*>& cameras, RenderStat
                     ++stats.drawCalls;
                 }
                 stats.shadowCasters += static_cast<int>(n);
+                stats.shadowTriangles += static_cast<std::int64_t>(count / 3) * static_cast<std::int64_t>(n);
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
