@@ -79,16 +79,19 @@ MATERIALS = {}
 
 
 def mat(hexstr):
-    """The shared material of a palette colour, as a resource reference."""
-    key = hexstr.lstrip('#').upper()
-    MATERIALS[key] = hexcol(key)
-    return 'res:Materials/Levels/C' + key
+    """The shared material of a palette colour, as a resource reference. A colour written with a
+    leading '*' ('*#FFD98A') is a light of its own (bulbs, embers, lamp glass): unlit, so it
+    glows at night and indoors instead of taking the key light's shade."""
+    glow = hexstr.startswith('*')
+    key = hexstr.lstrip('*').lstrip('#').upper()
+    name = ('G' if glow else 'C') + key
+    MATERIALS[name] = ('Glowshot/Unlit' if glow else 'Glowshot/Lit', hexcol(key))
+    return 'res:Materials/Levels/' + name
 
 
 def write_materials():
-    for key, col in sorted(MATERIALS.items()):
-        write_json(os.path.join(RES, 'Materials', 'Levels', 'C' + key + '.mat.json'),
-                   {'shader': 'Glowshot/Lit', 'color': col})
+    for name, (shader, col) in sorted(MATERIALS.items()):
+        write_json(os.path.join(RES, 'Materials', 'Levels', name + '.mat.json'), {'shader': shader, 'color': col})
 
 
 # Ambient occlusion baked into the vertex colours of every scenery and prop shape: the lowest part
@@ -360,7 +363,7 @@ class Location:
                              {'name': 'Crown', 'transform': {'_localPosition': [0, h * 0.72, 0], '_localScale': r3((h * 0.5, h * 0.45, h * 0.5))},
                               'components': look_comps('Sphere', mat(crown))}]}, 'Scenery')
 
-    def lamp_post(self, name, base, h=4, color='#2B2D42', bulb='#FFE7A8'):
+    def lamp_post(self, name, base, h=4, color='#2B2D42', bulb='*#FFE7A8'):
         self.column(name, base, 0.15, h, color)
         self.visual(name + ' Bulb', 'Sphere', (base[0], base[1] + h + 0.15, base[2]), (0.4, 0.4, 0.4), bulb)
 

@@ -116,6 +116,9 @@ def strike3(L):
     planks = '#B58A5C'
     l.block('Deck', (0, -0.5, 24), (8, 1, 64), planks)
     l.block('Platform', (0, -0.5, 64), (16, 1, 16), planks)
+    # Seams between the deck's planks, so it reads as boards at speed.
+    for i, x in enumerate(range(-3, 4)):
+        l.visual(f'Plank Seam {i}', 'Cube', (x, 0.004, 24), (0.05, 0.01, 64), '#8F6A44')
     l.block('Seabed', (0, -4.5, 32), (40, 1, 80), '#C9B48A')
     l.visual('Sea', 'Cube', (0, -1.4, 32), (38, 0.2, 78), '#3FA7C9')
     l.water('Sea Water', (0, -2.5, 32), (40, 3, 80))
@@ -133,7 +136,7 @@ def strike3(L):
     l.column('Lighthouse', (0, 0, 64), 3, 8.4, '#F4F1EA')
     l.column('Lighthouse Stripe', (0, 3, 64), 3.05, 1.5, '#E8403A')
     l.breakable('lamp', (0, 9.6, 64), (2.4, 2.4, 2.4), [
-        ('Glass', 'Sphere', (0, 0, 0), (2.4, 2.4, 2.4), '#FFE7A8'),
+        ('Glass', 'Sphere', (0, 0, 0), (2.4, 2.4, 2.4), '*#FFE7A8'),
         ('Cap', 'Cylinder', (0, 1.1, 0), (1.2, 0.15, 1.2), l.accent('lamp'))], stars=5, shards=6)
     for i, (x, z) in enumerate([(3.3, 6), (-3.3, 6), (3.3, 22), (-3.3, 22), (3.3, 44), (-3.3, 44)]):
         l.prop(f'Barrel {i + 1}', 'cyl', (x, 0, z), (0.6, 0.9), 10, '#7A5236' if i % 2 else '#3FA7C9', look=BARREL,
@@ -141,7 +144,7 @@ def strike3(L):
     for i, z in enumerate([2, 18, 30, 50]):
         l.visual(f'Buoy {i}', 'Sphere', (-9 if i % 2 else 9, -1.2, z + 4), (0.8, 0.8, 0.8), '#E8403A')
     l.block('Boat Hull', (-10, -1.0, 40), (3, 1.2, 7), '#F4F1EA')
-    l.block('Boat Cabin', (-10, 0.1, 41), (2, 1.2, 2.5), '#3D8BFF')
+    l.block('Boat Cabin', (-10, 0.1, 41), (2, 1.2, 2.5), '#5B7A99')
     l.block('Rope Coil', (2.8, 0.1, 12), (0.6, 0.2, 0.6), '#D9C79A',
             shape=('Lathe', {'profile': [[0.2, -0.5], [0.42, -0.5], [0.5, -0.25], [0.5, 0.25], [0.42, 0.5], [0.2, 0.5], [0.2, -0.5]], 'segments': 16}))
     l.star_line('A', 4, (-1, 1.5, 4), (-3, 1.3, 11))
@@ -234,7 +237,7 @@ def forest(L):
     l.block('Stone Ring', (-8, 0.2, 40), (3, 0.4, 3), '#8E8E86', shape='Cylinder')
     for i, r in enumerate([0, 60, 120]):
         l.visual(f'Campfire Log {i}', 'Cylinder', (-8, 0.5, 40), (0.25, 0.5, 0.25), '#6B3F2A', rot=(60, r, 0))
-    l.visual('Campfire Glow', 'Sphere', (-8, 0.6, 40), (0.7, 0.9, 0.7), l.accent('campfire'))
+    l.visual('Campfire Glow', 'Sphere', (-8, 0.6, 40), (0.7, 0.9, 0.7), '*' + l.accent('campfire'))
     l.trigger('campfire', (-8, 1.25, 40), (3, 2.5, 3), 'Pyro', 'FxFire', 6, cam=(-8, 5, 32))
     l.person(None, (-10.5, 0, 40), 90)
     l.person(None, (-5.5, 0, 40), -90)
@@ -343,7 +346,7 @@ def electric1(L):
         l.tree(f'Tree W{i}', (-12, 0, z), 4.5, '#5E9A55')
         l.tree(f'Tree E{i}', (12, 0, z + 3), 4, '#6FAE5A')
     for i, x in enumerate([-6, -2, 2, 6]):
-        l.visual(f'Garden Light {i}', 'Sphere', (x, 2.0, 43.8), (0.3, 0.3, 0.3), '#FFD98A')
+        l.visual(f'Garden Light {i}', 'Sphere', (x, 2.0, 43.8), (0.3, 0.3, 0.3), '*#FFD98A')
     l.star_line('A', 5, (0, 1.5, 6), (0, 1.3, 24))
     l.star_line('B', 4, (-8, 1.5, 6), (-6, 1, 11))
     return l
@@ -376,8 +379,8 @@ def electric2(L):
     l.person('lifeguard', (9, 2, 36), -90, look={'trousers': '#E8403A'},
              attachment=('lifeguard tube', (9, 2.9, 35.3), (0.7, 0.15, 0.7), '#E8403A'))
     l.breakable(None, (3, 0.3, 27), (1.6, 1.6, 1.6), [
-        ('Body', 'Sphere', (0, 0, 0), (1.6, 1.2, 1.6), '#FFD23D'),
-        ('Head', 'Sphere', (0, 0.8, 0.6), (0.8, 0.8, 0.8), '#FFD23D'),
+        ('Body', 'Sphere', (0, 0, 0), (1.6, 1.2, 1.6), '#F2C230'),
+        ('Head', 'Sphere', (0, 0.8, 0.6), (0.8, 0.8, 0.8), '#F2C230'),
         ('Beak', 'Sphere', (0, 0.75, 1.0), (0.35, 0.15, 0.3), '#F28A30')], stars=3, name='Inflatable Duck')
     l.person(None, (-11, 0.4, 26), 0)
     l.person(None, (-11, 0.4, 32), 0)
@@ -389,7 +392,7 @@ def electric2(L):
     for i, z in enumerate([0, 16, 32, 48]):
         l.block(f'Pillar W{i}', (-18.5, 3, z), (1, 6, 1), '#D9EEF2')
         l.block(f'Pillar E{i}', (18.5, 3, z), (1, 6, 1), '#D9EEF2')
-    l.block('Diving Board', (0, 0.6, 50), (1, 0.15, 4), '#3D8BFF')
+    l.block('Diving Board', (0, 0.6, 50), (1, 0.15, 4), '#4F86B8')
     l.star_line('A', 5, (0, 1.5, 5), (0, 2.8, 11))
     l.star_line('B', 4, (2, 3, 18), (8.5, 2.9, 33))
     return l
@@ -409,11 +412,11 @@ def explosion1(L):
             l.column(f'Canopy Post {x} {z}', (x, 0, z), 0.35, 4.75, '#F4F1EA')
     l.block('Shop', (6, 2, 54), (12, 4, 8), '#F4F1EA')
     l.block('Shop Sign', (6, 4.4, 49.9), (8, 0.8, 0.2), '#E8403A')
-    l.block('Shop Door', (6, 1.1, 49.95), (1.6, 2.2, 0.1), '#3D8BFF')
+    l.block('Shop Door', (6, 1.1, 49.95), (1.6, 2.2, 0.1), '#5B7A99')
     l.spawn('road')
     l.block('Grill', (-8, 0.9, 24), (1.5, 0.2, 0.8), '#2B2D42')
     l.block('Grill Stand', (-8, 0.4, 24), (0.4, 0.8, 0.4), '#5B5F66')
-    l.visual('Grill Coals', 'Cube', (-8, 1.02, 24), (1.3, 0.05, 0.6), l.accent('bbq'))
+    l.visual('Grill Coals', 'Cube', (-8, 1.02, 24), (1.3, 0.05, 0.6), '*' + l.accent('bbq'))
     l.trigger('bbq', (-8, 1.25, 24), (2.5, 2.5, 2), 'Pyro', 'FxFire', 7, cam=(-8, 5, 16))
     griller = l.person(None, (-8, 0, 25.5), 180, anims=['Simple_1'], look={'shirt': '#F4F1EA'})
     guest = l.person(None, (-10.5, 0, 23), 90, anims=['Dance_1', 'Dance_5'])
@@ -534,7 +537,7 @@ def raccoon_save1(L):
                parts=[('Grille', ('RoundedBox', {'size': [1, 1, 1], 'radius': 0.2, 'segments': 2}), (0, -0.02, -0.5), (0.6, 0.6, 0.04), '#7D8590'),
                       ('Handle', 'Cube', (0, 0.55, 0), (0.3, 0.1, 0.1), '#7D8590')])
     l.block('Office', (-10, 1.5, 48), (8, 3, 6), '#D9DDE3')
-    l.block('Office Door', (-10, 1.1, 44.95), (1.2, 2.2, 0.1), '#3D8BFF')
+    l.block('Office Door', (-10, 1.1, 44.95), (1.2, 2.2, 0.1), '#4F86B8')
     l.lamp_post('Yard Lamp', (12, 0, 10))
     l.star_line2('A', 4, (-1, 3), (-5, 10))
     l.star_line2('B', 4, (-3, 17), (4, 23))
@@ -549,11 +552,11 @@ def raccoon_party(L):
     l.spawn('hedge')
     for x in (-5, 5):
         for z in (25, 35):
-            l.lamp_post(f'Light Pole {x} {z}', (x, 0, z), 3.5, '#2B2D42', '#FFD98A')
+            l.lamp_post(f'Light Pole {x} {z}', (x, 0, z), 3.5, '#2B2D42', '*#FFD98A')
     for i in range(10):
         z = 25 + (i % 5) * 2.5
         x = -5 if i < 5 else 5
-        l.visual(f'String Light {i}', 'Sphere', (x * (1 - (i % 5) * 0.0), 3.2, z), (0.22, 0.22, 0.22), '#FFD98A')
+        l.visual(f'String Light {i}', 'Sphere', (x * (1 - (i % 5) * 0.0), 3.2, z), (0.22, 0.22, 0.22), '*#FFD98A')
     l.visual('String Wire W', 'Cube', (-5, 3.35, 30), (0.03, 0.03, 10), '#2B2D42')
     l.visual('String Wire E', 'Cube', (5, 3.35, 30), (0.03, 0.03, 10), '#2B2D42')
     l.visual('String Wire Cross', 'Cube', (0, 3.35, 35), (10, 0.03, 0.03), '#2B2D42')
@@ -595,7 +598,7 @@ def raccoon_items1(L):
           4, '#A8C9D8', limit=80, indoor=True, lid=4.5, fog_start=30)
     l.visual('Ceiling', 'Cube', (0, 4.05, 17), (20, 0.1, 46), '#8FA9B8')
     for i, z in enumerate([4, 14, 24, 34]):
-        l.visual(f'Ceiling Light {i}', 'Cube', (0, 3.95, z), (0.4, 0.06, 3), '#F4F6FF')
+        l.visual(f'Ceiling Light {i}', 'Cube', (0, 3.95, z), (0.4, 0.06, 3), '*#F4F6FF')
     l.spawn('door')
     for side, x in (('W', -8.5), ('E', 8.5)):
         for i, z in enumerate([8, 14, 20, 26, 32]):
