@@ -177,7 +177,7 @@ class Location:
     mat = staticmethod(mat)
 
     def __init__(self, name, title, x, z, palette, wall_height, wall_color, limit=None, ground=True,
-                 night=False, indoor=False, lid=12.5, fog_start=25.0, stand_in=False):
+                 night=False, indoor=False, lid=12.5, fog_start=25.0, stand_in=False, courses=None):
         self.name, self.title = name, title
         self.trigger_fields = {}  # trigger name -> its ProjectileTrigger fields (for reactions)
         # stand_in: only the stand-in target kind, for a location that tests load without the
@@ -204,7 +204,7 @@ class Location:
         self._lighting()
         if ground:
             self.block('Ground', ((x[0] + x[1]) / 2, -0.5, (z[0] + z[1]) / 2), (x[1] - x[0], 1, z[1] - z[0]), palette['ground'])
-        self._walls(wall_height, wall_color, lid)
+        self._walls(wall_height, wall_color, lid, courses)
 
     # -- bookkeeping
     def _claim(self, name, where=None):
@@ -252,7 +252,8 @@ class Location:
                     '_shadowDistance': 40}}]})
         self.names.add('/Sun')
 
-    def _walls(self, h, color, lid):
+    def _walls(self, h, color, lid, courses=None):
+        """The four walls; `courses` (a mortar colour) draws brick courses every 0.5 m on them."""
         x0, x1 = self.x
         z0, z1 = self.z
         w, d = x1 - x0, z1 - z0
@@ -260,11 +261,16 @@ class Location:
         for name, pos, size in [('Wall West', (x0 + 0.5, cz), (1, d)), ('Wall East', (x1 - 0.5, cz), (1, d)),
                                 ('Wall South', (cx, z0 + 0.5), (w - 2, 1)), ('Wall North', (cx, z1 - 0.5), (w - 2, 1))]:
             sy = 12.0 / h
-            self.add({'name': name, 'layer': 'SideCollider',
-                      'transform': {'_localPosition': r3((pos[0], h / 2, pos[1])), '_localScale': r3((size[0], h, size[1]))},
-                      'components': look_comps('Cube', mat(color)) + [
-                          {'type': 'BoxCollider', 'fields': {'_size': r3((1, sy, 1)), '_center': r3((0, sy / 2 - 0.5, 0))}}]},
-                     'Walls')
+            wall = {'name': name, 'layer': 'SideCollider',
+                    'transform': {'_localPosition': r3((pos[0], h / 2, pos[1])), '_localScale': r3((size[0], h, size[1]))},
+                    'components': look_comps('Cube', mat(color)) + [
+                        {'type': 'BoxCollider', 'fields': {'_size': r3((1, sy, 1)), '_center': r3((0, sy / 2 - 0.5, 0))}}]}
+            if courses:
+                n = int(h / 0.5)
+                wall['children'] = [{'name': f'Course {i}', 'transform': {'_localPosition': r3((0, -0.5 + i / n, 0)),
+                                                                          '_localScale': r3((1.02, 0.04 / h, 0.999))},
+                                     'components': look_comps('Cube', mat(courses), ao=0)} for i in range(1, n)]
+            self.add(wall, 'Walls')
         self.add({'name': 'Lid', 'layer': 'SideCollider',
                   'transform': {'_localPosition': r3((cx, lid + 0.5, cz)), '_localScale': r3((w, 1, d))},
                   'components': [{'type': 'BoxCollider', 'fields': {'_size': [1, 1, 1]}}]}, 'Walls')

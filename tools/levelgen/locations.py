@@ -510,8 +510,12 @@ def raccoon1(L):
 def raccoon_save1(L):
     l = L('Level_Raccoon_Save1', 'Animal-Control Yard', (-15, 15), (-6, 52),
           {'ground': '#B9B9B4', 'sky': ('#A9C3DB', '#E9EEF2'), 'shirts': ['#3D8BFF', '#7D8590', '#F4F1EA']},
-          3, '#B5654A', limit=80)
+          3, '#B5654A', limit=80, courses='#D8C8B4')
     l.spawn('hole')
+    # Parking bays painted on the concrete by the van and the office.
+    for i, x in enumerate((7.8, 12.2)):
+        l.visual(f'Bay Line {i}', 'Cube', (x, 0.004, 40), (0.12, 0.01, 8), '#F2C230')
+    l.visual('Bay Line End', 'Cube', (10, 0.004, 44), (4.5, 0.01, 0.12), '#F2C230')
     l.visual('Hole', 'Cylinder', (0, 0.01, -2), (1.4, 0.02, 1.4), '#2B2D42')
     l.block('Van', (10, 1.5, 40), (3, 3, 7), '#F4F1EA', parts=[
         ('Windscreen', 'Cube', (0, 0.22, -0.503), (0.86, 0.3, 0.01), '#5B7A99'),
@@ -536,7 +540,10 @@ def raccoon_save1(L):
         l.prop(f'Pet Carrier {i + 1}', 'box', (-12, 0, 11 + i * 12), (0.5, 0.4, 0.6), 3, '#F4F1EA', look=PILLOW,
                parts=[('Grille', ('RoundedBox', {'size': [1, 1, 1], 'radius': 0.2, 'segments': 2}), (0, -0.02, -0.5), (0.6, 0.6, 0.04), '#7D8590'),
                       ('Handle', 'Cube', (0, 0.55, 0), (0.3, 0.1, 0.1), '#7D8590')])
-    l.block('Office', (-10, 1.5, 48), (8, 3, 6), '#D9DDE3')
+    l.block('Office', (-10, 1.5, 48), (8, 3, 6), '#D9DDE3', parts=[
+        (f'Office Window {i}', 'Cube', (x, 0.12, -0.505), (0.16, 0.3, 0.01), '#5B7A99') for i, x in enumerate((-0.3, 0.3))] + [
+        ('Office Sign', 'Cube', (0, 0.4, -0.505), (0.4, 0.1, 0.01), '#4F86B8'),
+        ('Office Roof', 'Cube', (0, 0.52, 0), (1.04, 0.06, 1.06), '#7D8590')])
     l.block('Office Door', (-10, 1.1, 44.95), (1.2, 2.2, 0.1), '#4F86B8')
     l.lamp_post('Yard Lamp', (12, 0, 10))
     l.star_line2('A', 4, (-1, 3), (-5, 10))
@@ -602,7 +609,10 @@ def raccoon_items1(L):
     l.spawn('door')
     for side, x in (('W', -8.5), ('E', 8.5)):
         for i, z in enumerate([8, 14, 20, 26, 32]):
-            l.block(f'Washer {side}{i}', (x, 0.6, z), (1.2, 1.2, 1.2), '#F4F1EA')
+            front = 0.505 if side == 'W' else -0.505
+            l.block(f'Washer {side}{i}', (x, 0.6, z), (1.2, 1.2, 1.2), '#F4F1EA',
+                    parts=[('Panel', 'Cube', (front, 0.4, 0), (0.01, 0.14, 0.96), '#A8C9D8'),
+                           ('Knob', 'Sphere', (front, 0.4, 0.3), (0.04, 0.08, 0.08), '#2B2D42')])
             l.visual(f'Washer Door {side}{i}', 'Cylinder', (x + (0.61 if side == 'W' else -0.61), 0.65, z), (0.7, 0.02, 0.7), '#2B2D42',
                      rot=(0, 0, 90))
     l.thing('sock', (-4, 0.15, 9), (0.3, 0.3, 0.3), '#FF8FC8')
