@@ -21,6 +21,7 @@ CHAIR = ('Extrusion', {'outline': [[-0.5, -0.5], [-0.36, -0.5], [-0.36, -0.04], 
 # A folding lawn chair: low seat, back leaning out.
 LAWN_CHAIR = ('Extrusion', {'outline': [[-0.5, -0.5], [-0.38, -0.5], [-0.3, -0.12], [0.2, -0.12], [0.3, -0.5], [0.42, -0.5],
                                         [0.34, -0.12], [0.5, 0.5], [0.36, 0.5], [0.22, 0.0], [-0.5, 0.0]], 'depth': 1})
+GABLE = ('Extrusion', {'outline': [[-0.5, -0.5], [0.5, -0.5], [0, 0.5]], 'depth': 1})  # a roof's triangle, its ridge front to back
 # Two wheels for a cart or barrow, in a unit box: cylinders turned on their side.
 def wheels(xs, y, z, d, rot=(0, 0, 90), col='#2B2D42'):
     return [(f'Wheel {i}', 'Cylinder', (x, y, z), (d, 0.08, d), col, rot) for i, x in enumerate(xs)]
@@ -224,7 +225,9 @@ def forest(L):
     for i, (x, z) in enumerate([(-22, 12), (-24, 40), (24, 60), (22, 15), (-27, 55), (27, 30), (8, 64), (-6, 66)]):
         l.pine(f'Pine {i}', (x, 0, z), 6 + (i % 3), 0.6)
     l.block('Cabin', (-20, 2, 58), (8, 4, 6), '#8A5A3B')
-    l.block('Cabin Roof', (-20, 4.6, 58), (8.6, 1.2, 6.6), '#6B3F2A')
+    l.block('Cabin Roof', (-20, 4.6, 58), (8.6, 1.2, 6.6), '#6B3F2A', shape=GABLE)
+    for i, x in enumerate((-22.5, -17.5)):
+        l.visual(f'Cabin Window {i}', 'Cube', (x, 2.3, 54.97), (1.2, 1.0, 0.06), '#F5D98F')
     l.block('Cabin Door', (-20, 1.1, 54.95), (1.2, 2.2, 0.1), '#4A3222')
     l.person('lumberjack', (-12, 0, 22), 45, look={'trousers': '#3D4A6B'})
     for i in range(4):
@@ -341,7 +344,10 @@ def electric1(L):
         l.prop(f'Lawn Chair {i + 1}', 'box', (x, 0, z), (0.6, 0.8, 0.6), 5, '#F4F1EA', look=LAWN_CHAIR, rot=(0, 0 if x > 0 else 180, 0))
     l.prop('Beach Ball', 'sphere', (2.5, 0, 33), 0.5, 1, '#FF8FC8')
     l.block('Porch', (0, 0.15, -3.5), (8, 0.3, 4), '#A4744A')
-    l.block('House', (0, 2.5, -5.2), (14, 5, 0.6), '#F4F1EA')
+    l.block('House', (0, 2.5, -5.2), (14, 5, 0.6), '#F4F1EA', parts=[
+        ('Back Door', 'Cube', (0, -0.28, 0.52), (0.09, 0.44, 0.04), '#8E5E3C')] + [
+        (f'House Window {i}', 'Cube', (x, 0.08, 0.52), (0.11, 0.24, 0.04), '#5B7A99') for i, x in enumerate((-0.36, -0.2, 0.2, 0.36))] + [
+        ('Eave', 'Cube', (0, 0.52, 0.6), (1.03, 0.06, 2.2), '#B5654A')])
     for i, z in enumerate([12, 26, 40]):
         l.tree(f'Tree W{i}', (-12, 0, z), 4.5, '#5E9A55')
         l.tree(f'Tree E{i}', (12, 0, z + 3), 4, '#6FAE5A')
@@ -410,7 +416,8 @@ def explosion1(L):
     for x in (1.5, 15.5):
         for z in (27, 33):
             l.column(f'Canopy Post {x} {z}', (x, 0, z), 0.35, 4.75, '#F4F1EA')
-    l.block('Shop', (6, 2, 54), (12, 4, 8), '#F4F1EA')
+    l.block('Shop', (6, 2, 54), (12, 4, 8), '#F4F1EA', parts=[
+        (f'Shop Window {i}', 'Cube', (x, 0.02, -0.505), (0.2, 0.35, 0.01), '#8FB8CC') for i, x in enumerate((-0.28, 0.28))])
     l.block('Shop Sign', (6, 4.4, 49.9), (8, 0.8, 0.2), '#E8403A')
     l.block('Shop Door', (6, 1.1, 49.95), (1.6, 2.2, 0.1), '#5B7A99')
     l.spawn('road')
@@ -432,7 +439,11 @@ def explosion1(L):
         ('Tank', 'Capsule', (0, 0, 0), (2.5, 4, 2.5), '#D9DDE3', (90, 0, 0)),
         ('Cab', 'Cube', (0, -0.4, 5), (2.4, 2.4, 2), '#E8403A')], stars=5, radius=10, deco=True, name='Tanker')
     l.person('attendant', (8.5, 0, 27), 180, look={'trousers': '#2B2D42'})
-    l.block('Fireworks Stall', (-4, 0.75, 46), (3, 1.5, 1.5), '#E8403A')
+    l.block('Fireworks Stall', (-4, 0.75, 46), (3, 1.5, 1.5), '#E8403A', parts=[
+        ('Counter', 'Cube', (0, 0.52, 0), (1.04, 0.05, 1.06), '#F4F1EA'),
+        ('Front Stripe', 'Cube', (0, 0.1, -0.505), (1.0, 0.12, 0.01), '#F2C230')] + [
+        (f'Stall Post {i}', 'Cube', (x, 1.0, 0.45), (0.03, 1.0, 0.06), '#F4F1EA') for i, x in enumerate((-0.48, 0.48))] + [
+        ('Stall Awning', 'Cube', (0, 1.5, 0.1), (1.1, 0.05, 1.0), '#F2C230')])
     for i in range(4):
         l.visual(f'Rocket {i}', 'Cylinder', (-5.2 + i * 0.8, 1.8, 46), (0.15, 0.3, 0.15), ['#FFD23D', '#3D8BFF', '#FF8FC8', '#7BC043'][i])
     l.trigger('fireworks', (-4, 1.5, 46), (3.5, 3, 2.5), 'Pyro', 'FxExplosion', 6, cam=(-4, 9, 36))
@@ -442,9 +453,17 @@ def explosion1(L):
     for i in range(4):
         l.prop(f'Tyre {i + 1}', 'cyl', (12.5, i * 0.26, 49.3), (0.7, 0.25), 8, '#3A3D4A', look=TYRE)
     for i, (x, z) in enumerate([(-23.5, 10), (23.5, 20), (-23.5, 40)]):
-        l.block(f'Billboard {i}', (x, 3.5, z), (0.3, 3, 6), ['#FF7A2E', '#3D8BFF', '#F2C230'][i])
+        face = 0.52 if x < 0 else -0.52  # the side the road sees
+        l.block(f'Billboard {i}', (x, 3.5, z), (0.3, 3, 6), '#F4F1EA', parts=[
+            ('Poster', 'Cube', (face, 0, 0), (0.05, 0.86, 0.94), ['#F28A30', '#5B7A99', '#F2C230'][i]),
+            ('Poster Band', 'Cube', (face * 1.04, -0.2, 0), (0.05, 0.18, 0.94), '#F4F1EA')] + [
+            (f'Billboard Leg {k}', 'Cube', (0, -0.83, lz), (0.6, 0.67, 0.035), '#5B5F66') for k, lz in enumerate((-0.3, 0.3))])
     for i, (x, z) in enumerate([(-18, 6), (20, 4), (-20, 52)]):
         l.column(f'Cactus {i}', (x, 0, z), 0.5, 2.2, '#5E9A55')
+        for side in (-1, 1):
+            h = 1.0 + 0.3 * (side + 1) / 2
+            l.visual(f'Cactus {i} Elbow {side}', 'Capsule', (x + side * 0.32, h, z), (0.22, 0.2, 0.22), '#5E9A55', rot=(0, 0, 90))
+            l.visual(f'Cactus {i} Arm {side}', 'Capsule', (x + side * 0.48, h + 0.35, z), (0.22, 0.35, 0.22), '#5E9A55')
     l.star_line('A', 5, (-1, 1.5, 5), (-6, 1.3, 19))
     l.star_line('B', 5, (1, 1.5, 5), (7, 1.2, 22))
     l.star_line('C', 4, (4, 1.5, 34), (-2, 1.5, 42))
@@ -500,7 +519,9 @@ def raccoon1(L):
     l.prop('Lawn Chair 2', 'box', (-6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA', look=LAWN_CHAIR, rot=(0, 180, 0))
     l.tree('Apple Tree', (8, 0, 20), 4.5, '#5E9A55')
     l.tree('Maple', (-8, 0, 36), 5, '#6FAE5A')
-    l.block('Shed', (-9, 1.2, 3), (3, 2.4, 3), '#C08A52')
+    l.block('Shed', (-9, 1.2, 3), (3, 2.4, 3), '#C08A52', parts=[
+        ('Shed Roof', GABLE, (0, 0.65, 0), (1.15, 0.3, 1.1), '#8A5A3B'),
+        ('Shed Door', 'Cube', (0, -0.15, -0.505), (0.32, 0.7, 0.01), '#8A5A3B')])
     l.star_line2('A', 4, (0, 3), (-3, 8))
     l.star_line2('B', 4, (-2, 12), (2, 15))
     l.star_line2('C', 4, (1, 19), (-2, 22))
