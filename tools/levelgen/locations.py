@@ -37,7 +37,7 @@ def strike1(L):
     l.ring('r3', (6, 5, 38))
     l.breakable('dummy', (0, 0.9, 50), (0.8, 1.8, 0.8), [
         ('Straw', 'Capsule', (0, 0, 0), (0.8, 0.9, 0.8), '#E8C872'),
-        ('Band', 'Cylinder', (0, 0.2, 0), (0.84, 0.06, 0.84), l.accent('dummy')),
+        ('Band', 'Cylinder', (0, 0.2, 0), (0.86, 0.12, 0.86), l.accent('dummy')),
         ('Post', 'Cylinder', (0, 1.0, 0), (0.15, 0.25, 0.15), '#A4744A')], stars=2, shards=6)
     l.breakable('bullseye', (8, 1.5, 50), (2, 2, 0.3), [
         ('Disc', 'Cylinder', (0, 0, 0), (2, 0.15, 2), '#F4F1EA', (90, 0, 0)),
@@ -80,7 +80,7 @@ def strike2(L):
     l.column('Bust Column', (7, 0, 26), 0.6, 1.6, marble)
     l.breakable('bust', (7, 2.1, 26), (1, 1, 1), [
         ('Head', 'Sphere', (0, 0, 0), (1, 1, 1), bronze),
-        ('Band', 'Cylinder', (0, -0.35, 0), (0.7, 0.06, 0.7), l.accent('bust'))], stars=3)
+        ('Band', 'Cylinder', (0, -0.35, 0), (0.74, 0.1, 0.74), l.accent('bust'))], stars=3)
     l.breakable('obelisk', (0, 3, 48), (1.2, 6, 1.2), [
         ('Shaft', 'Cube', (0, -0.3, 0), (1.2, 5.4, 1.2), marble),
         ('Tip', ('Cone', {'radius': 0.85, 'topRadius': 0, 'height': 0.6, 'segments': 4}), (0, 2.7, 0), (1, 1, 1), l.accent('obelisk'))], stars=5, shards=8)
@@ -398,7 +398,8 @@ def electric2(L):
     for i, z in enumerate([0, 16, 32, 48]):
         l.block(f'Pillar W{i}', (-18.5, 3, z), (1, 6, 1), '#D9EEF2')
         l.block(f'Pillar E{i}', (18.5, 3, z), (1, 6, 1), '#D9EEF2')
-    l.block('Diving Board', (0, 0.6, 50), (1, 0.15, 4), '#4F86B8')
+    l.block('Diving Board', (0, 0.6, 50), (1, 0.15, 4), '#4F86B8',
+            parts=[('Board Stand', 'Cube', (0, -2.3, 0.3), (0.6, 3.4, 0.25), '#D9EEF2')])
     l.star_line('A', 5, (0, 1.5, 5), (0, 2.8, 11))
     l.star_line('B', 4, (2, 3, 18), (8.5, 2.9, 33))
     return l
@@ -437,7 +438,10 @@ def explosion1(L):
             ('Top', 'Cube', (0, 1.02, 0), (1.02, 0.12, 0.82), l.accent(tag) if tag in l.accents else '#E8403A')], stars=2, radius=7, deco=True)
     l.breakable(None, (18, 1.8, 46), (2.5, 2.5, 8), [
         ('Tank', 'Capsule', (0, 0, 0), (2.5, 4, 2.5), '#D9DDE3', (90, 0, 0)),
-        ('Cab', 'Cube', (0, -0.4, 5), (2.4, 2.4, 2), '#E8403A')], stars=5, radius=10, deco=True, name='Tanker')
+        ('Cab', 'Cube', (0, -0.4, 5), (2.4, 2.4, 2), '#E8403A'),
+        ('Windscreen', 'Cube', (0, 0.2, 6.01), (2.0, 0.8, 0.02), '#5B7A99')] + [
+        (f'Wheel {i}', 'Cylinder', (x, -1.35, z), (0.9, 0.2, 0.9), '#2B2D42', (0, 0, 90))
+        for i, (x, z) in enumerate([(sx, sz) for sx in (-1.05, 1.05) for sz in (-3, -1.8, 5)])], stars=5, radius=10, deco=True, name='Tanker')
     l.person('attendant', (8.5, 0, 27), 180, look={'trousers': '#2B2D42'})
     l.block('Fireworks Stall', (-4, 0.75, 46), (3, 1.5, 1.5), '#E8403A', parts=[
         ('Counter', 'Cube', (0, 0.52, 0), (1.04, 0.05, 1.06), '#F4F1EA'),
