@@ -321,10 +321,12 @@ class Location:
                          'transform': {'_localPosition': r3((base[0], base[1] + h / 2, base[2])), '_localScale': r3((dia, h / 2, dia))},
                          'overrides': [{'type': 'MeshRenderer', 'fields': {'_materials': [mat(color)]}}]}, group)
 
-    def prop(self, name, kind, base, size, mass, color, rot=None, look=None, parts=None):
+    def prop(self, name, kind, base, size, mass, color, rot=None, look=None, parts=None, body=None):
         """A loose rigid body standing on `base` (box `size` w,h,d; cylinder (Ø, h); sphere Ø).
         `look` draws it as a (builder, params) shape in the unit shape's bounds (a cylinder's are
-        Ø1 by 2 high), `parts` add collider-less looks in that same space; the collider stays."""
+        Ø1 by 2 high), `parts` add collider-less looks in that same space; the collider stays.
+        `body` adds Rigidbody fields (a balloon floats: no gravity, some drag)."""
+        rb = dict({'_mass': mass}, **(body or {}))
         if kind == 'box':
             pf, scale, y = 'Props/LooseBox', size, size[1] / 2
         elif kind == 'cyl':
@@ -339,11 +341,11 @@ class Location:
             with open(os.path.join(RES, pf + '.prefab.json')) as f:
                 collider = [c for c in json.load(f)['root']['components'] if c['type'].endswith('Collider')]
             o = {'name': name, 'transform': t, 'components': look_comps(look, mat(color)) + collider + [
-                {'type': 'Rigidbody', 'fields': {'_mass': mass}}]}
+                {'type': 'Rigidbody', 'fields': rb}]}
         else:
             o = {'prefab': pf, 'name': name, 'transform': t, 'overrides': [
                 {'type': 'MeshRenderer', 'fields': {'_materials': [mat(color)]}},
-                {'type': 'Rigidbody', 'fields': {'_mass': mass}}]}
+                {'type': 'Rigidbody', 'fields': rb}]}
         if parts:
             o['children'] = self._parts(parts)
         return self.add(o, 'Props')

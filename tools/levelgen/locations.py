@@ -611,12 +611,15 @@ def raccoon_party(L):
     l.block('DJ Desk', (0, 0.5, 38), (2, 1, 0.8), '#2B2D42')
     l.thing('sausage', (-5, 0.15, 12), (0.5, 0.3, 0.3), '#B5654A')
     l.thing('cake', (-8, 0.15, 21), (0.5, 0.3, 0.5), '#FF8FC8')
-    l.breakable(None, (6, 0.25, 14), (0.8, 0.5, 0.5), [('Cooler', 'Cube', (0, 0, 0), (0.8, 0.5, 0.5), '#3D8BFF'),
+    l.breakable(None, (6, 0.25, 14), (0.8, 0.5, 0.5), [('Cooler', ('RoundedBox', {'size': [0.8, 0.5, 0.5], 'radius': 0.06, 'segments': 2}), (0, 0, 0), (1, 1, 1), '#4F86B8'),
                                                     ('Lid', 'Cube', (0, 0.27, 0), (0.82, 0.06, 0.52), '#F4F1EA')], stars=2, name='Cooler')
     for i in range(4):
         l.prop(f'Chair {i + 1}', 'box', (-10 + (i % 2) * 1.2, 0, 8 + i * 2.5), (0.5, 0.9, 0.5), 5, '#F4F1EA', look=CHAIR, rot=(0, 180, 0))
     for i, c in enumerate(['#FF8FC8', '#FFD23D', '#3D8BFF']):
-        l.prop(f'Balloon {i + 1}', 'sphere', (-8 + i * 0.5, 1.2, 26), 0.4, 0.2, c)
+        # Balloons float on their strings (they fell to the lawn) until something knocks them away.
+        l.prop(f'Balloon {i + 1}', 'sphere', (-8 + i * 0.5, 1.2 + 0.25 * i, 26), 0.4, 0.2, c,
+               parts=[('String', 'Cylinder', (0, -0.5 - (1.21 + 0.25 * i) / 0.8, 0), (0.03, (1.21 + 0.25 * i) / 0.8, 0.03), '#F4F1EA')],
+               body={'_useGravity': False, '_drag': 1.5, '_angularDrag': 1.5})
     l.block('Buffet Table', (-9, 0.4, 16), (1, 0.8, 3), '#F4F1EA')
     l.star_line2('A', 4, (-1, 3), (-4, 9))
     l.star_line2('B', 4, (-6, 14), (-8, 19))
