@@ -90,8 +90,13 @@ def mat(hexstr):
 
 
 def write_materials():
+    folder = os.path.join(RES, 'Materials', 'Levels')
     for name, (shader, col) in sorted(MATERIALS.items()):
-        write_json(os.path.join(RES, 'Materials', 'Levels', name + '.mat.json'), {'shader': shader, 'color': col})
+        write_json(os.path.join(folder, name + '.mat.json'), {'shader': shader, 'color': col})
+    # The folder is the generator's own: a colour no description uses any more goes.
+    for f in sorted(os.listdir(folder)):
+        if f.endswith('.mat.json') and f[:-len('.mat.json')] not in MATERIALS:
+            os.remove(os.path.join(folder, f))
 
 
 # Ambient occlusion baked into the vertex colours of every scenery and prop shape: the lowest part
