@@ -600,15 +600,17 @@ class Location:
             if tag:
                 self.targets.setdefault(tag, 'Character')
             if attachment:
-                aname, center, size, color = attachment
+                aname, center, size, color = attachment[:4]
+                # An optional fifth element draws it as parts (metres about its centre) instead of a box.
+                look_a = self._parts(attachment[4]) if len(attachment) > 4 else [
+                    {'name': 'Look', 'transform': {'_localScale': r3(size)}, 'components': look_comps('Cube', mat(color))}]
                 aid = re.sub(r'[^A-Za-z0-9]', '_', aname)
                 fields['_characterAttachment'] = '@' + aid
                 self.add({'name': aname, 'id': aid, 'layer': 'Target', 'transform': {'_localPosition': r3(center)},
                           'components': [{'type': 'CharacterAttachment', 'fields': {'_tag': tag or ''}},
                                          {'type': 'BoxCollider', 'fields': {'_size': r3(size)}},
                                          {'type': 'Rigidbody', 'fields': {'_mass': 1, '_isKinematic': True}}],
-                          'children': [{'name': 'Look', 'transform': {'_localScale': r3(size)},
-                                        'components': look_comps('Cube', mat(color))}]}, 'Targets')
+                          'children': look_a}, 'Targets')
             self.add({'name': name, 'id': uid + '_point', 'transform': {'_localPosition': r3(base), '_localRotation': [0, yaw, 0]},
                       'components': [{'type': 'CharacterSpawnPoint', 'id': uid + '_spawn', 'fields': fields}]}, 'People')
             return uid + '_spawn'
@@ -638,9 +640,10 @@ class Location:
                                    {'type': 'Rigidbody', 'fields': {'_mass': 60}}]
             self.add(o, 'People')
         if attachment:
-            aname, center, size, color = attachment
+            aname, center, size, color = attachment[:4]
             self.targets.setdefault(tag, 'Character')
-            look_a = [{'name': 'Look', 'transform': {'_localScale': r3(size)}, 'components': look_comps('Cube', mat(color))}]
+            look_a = self._parts(attachment[4]) if len(attachment) > 4 else [
+                {'name': 'Look', 'transform': {'_localScale': r3(size)}, 'components': look_comps('Cube', mat(color))}]
             self.add({'name': aname, 'layer': 'Target', 'transform': {'_localPosition': r3(center)},
                       'components': [{'type': 'StandInTarget', 'fields': {'_tag': tag}},
                                      {'type': 'BoxCollider', 'fields': {'_size': r3(size)}}], 'children': look_a}, 'Targets')

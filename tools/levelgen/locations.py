@@ -85,7 +85,12 @@ def strike2(L):
         ('Shaft', 'Cube', (0, -0.3, 0), (1.2, 5.4, 1.2), marble),
         ('Tip', ('Cone', {'radius': 0.85, 'topRadius': 0, 'height': 0.6, 'segments': 4}), (0, 2.7, 0), (1, 1, 1), l.accent('obelisk'))], stars=5, shards=8)
     l.person('guard', (0, 0, 36), 180, look={'trousers': '#2B2D42'})
-    l.person('painter', (-10, 0, 34), 180, attachment=('painter easel', (-10, 1.2, 33.3), (1, 1.4, 0.1), '#F4F1EA'))
+    l.person('painter', (-10, 0, 34), 180, attachment=('painter easel', (-10, 1.2, 33.3), (1, 1.4, 0.1), '#F4F1EA', [
+        ('Canvas', 'Cube', (0, 0.2, 0), (0.9, 0.8, 0.04), '#F4F1EA'),
+        ('Paint', 'Sphere', (-0.15, 0.25, -0.03), (0.4, 0.3, 0.02), l.accent('painter')),
+        ('Paint Dab', 'Sphere', (0.22, 0.05, -0.03), (0.18, 0.14, 0.02), '#F2C230'),
+        ('Ledge', 'Cube', (0, -0.22, -0.03), (1.0, 0.05, 0.1), '#A4744A')] + [
+        (f'Easel Leg {i}', 'Cube', (x, -0.1, 0.02), (0.05, 1.4, 0.05), '#A4744A', (0, 0, r)) for i, (x, r) in enumerate([(-0.3, -8), (0.3, 8)])]))
     for i, (x, z) in enumerate([(3, 44), (-3, 44), (3, 52), (-3, 52)]):
         l.prop(f'Urn {i + 1}', 'cyl', (x, 0, z), (0.5, 0.8), 5, '#B5654A', look=URN)
     for i, z in enumerate([6, 20, 34, 46]):
@@ -168,7 +173,10 @@ def town(L):
     l.person(None, (-7.5, 0, 12), 90, look={'shirt': '#FFD98A'})
     l.person(None, (-4.5, 0, 12), -90, look={'shirt': '#A8D5C2'})
     l.person('waiter', (10, 0, 16), -90, look={'trousers': '#2B2D42'},
-             attachment=('waiter tray', (9.8, 1.3, 15.6), (0.6, 0.05, 0.4), '#D9DDE3'))
+             attachment=('waiter tray', (9.8, 1.3, 15.6), (0.6, 0.05, 0.4), '#D9DDE3', [
+                 ('Tray', ('RoundedBox', {'size': [0.6, 0.04, 0.4], 'radius': 0.015, 'segments': 1}), (0, -0.005, 0), (1, 1, 1), '#D9DDE3'),
+                 ('Glass', 'Cylinder', (-0.12, 0.07, 0), (0.08, 0.06, 0.08), l.accent('waiter')),
+                 ('Cup', 'Cylinder', (0.14, 0.05, 0.05), (0.1, 0.04, 0.1), '#F4F1EA')]))
     l.person('diner1', (11, 0, 21), 90)
     l.person('diner2', (13, 0, 21), -90)
     l.prop('Cafe Table', 'cyl', (12, 0, 21), (1, 0.8), 20, '#F4F1EA', look=CAFE_TABLE)
@@ -383,7 +391,10 @@ def electric2(L):
     l.ring('r1', (0, 3, 14))
     l.block('Lifeguard Chair', (9, 1, 36), (1, 2, 1), '#F4F1EA')
     l.person('lifeguard', (9, 2, 36), -90, look={'trousers': '#E8403A'},
-             attachment=('lifeguard tube', (9, 2.9, 35.3), (0.7, 0.15, 0.7), '#E8403A'))
+             attachment=('lifeguard tube', (9, 2.9, 35.3), (0.7, 0.15, 0.7), '#E8403A', [
+                 ('Ring', ('Torus', {'radius': 0.26, 'tube': 0.09, 'segments': 18, 'sides': 8}), (0, 0, 0), (1, 1, 1), '#E8403A'),
+                 ] + [(f'Band {i}', 'Cube', (x, 0, z), (sx, 0.2, sz), l.accent('lifeguard'))
+                      for i, (x, z, sx, sz) in enumerate([(0.26, 0, 0.22, 0.08), (-0.26, 0, 0.22, 0.08), (0, 0.26, 0.08, 0.22), (0, -0.26, 0.08, 0.22)])]))
     l.breakable(None, (3, 0.3, 27), (1.6, 1.6, 1.6), [
         ('Body', 'Sphere', (0, 0, 0), (1.6, 1.2, 1.6), '#F2C230'),
         ('Head', 'Sphere', (0, 0.8, 0.6), (0.8, 0.8, 0.8), '#F2C230'),
