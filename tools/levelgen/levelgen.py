@@ -580,8 +580,10 @@ class Location:
             comps.insert(0, {'type': 'WaterTrigger', 'fields': {}})
         self.add({'name': name, 'transform': {'_localPosition': r3(center)}, 'components': comps}, 'Water')
 
-    def thing(self, tag, center, size, color):
-        look = [{'name': 'Look', 'transform': {'_localScale': r3(size)},
+    def thing(self, tag, center, size, color, parts=None):
+        """Something the raccoon picks up: a rounded box of `size`, or `parts` (metres about its
+        centre) drawing what it is; the collider is the box either way."""
+        look = self._parts(parts) if parts else [{'name': 'Look', 'transform': {'_localScale': r3(size)},
                  'components': look_comps(('RoundedBox', {'size': [1, 1, 1], 'radius': 0.15, 'segments': 2}), mat(color))}]
         self._target(tag, 'CollectibleThing', center, {'type': 'BoxCollider', 'fields': {'_size': r3(size)}}, look)
 

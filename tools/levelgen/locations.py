@@ -522,13 +522,21 @@ def raccoon1(L):
     l.breakable(None, (5, 0.3, 8), (0.6, 0.6, 0.6), [
         ('Pot', 'Cylinder', (0, 0, 0), (0.6, 0.3, 0.6), '#B5654A'),
         ('Flowers', 'Sphere', (0, 0.4, 0), (0.6, 0.4, 0.6), '#FF8FC8')], stars=1, name='Flower Pot')
-    l.thing('snack1', (3, 0.15, 17), (0.4, 0.3, 0.3), '#F5D98F')
-    l.thing('snack2', (-3, 0.15, 24), (0.4, 0.3, 0.4), '#C08A52')
+    l.thing('snack1', (3, 0.15, 17), (0.4, 0.3, 0.3), '#F5D98F', parts=[  # a sandwich
+        ('Bread Low', ('RoundedBox', {'size': [0.4, 0.1, 0.3], 'radius': 0.04, 'segments': 2}), (0, -0.09, 0), (1, 1, 1), '#F5D98F'),
+        ('Lettuce', ('RoundedBox', {'size': [0.42, 0.05, 0.32], 'radius': 0.02, 'segments': 2}), (0, -0.015, 0), (1, 1, 1), l.accent('snack1')),
+        ('Cheese', 'Cube', (0, 0.025, 0), (0.38, 0.03, 0.28), '#F2C230'),
+        ('Bread High', ('RoundedBox', {'size': [0.4, 0.1, 0.3], 'radius': 0.04, 'segments': 2}), (0, 0.09, 0), (1, 1, 1), '#F5D98F')])
+    l.thing('snack2', (-3, 0.15, 24), (0.4, 0.3, 0.4), '#C08A52', parts=[  # a pie
+        ('Pie', ('Lathe', {'profile': [[0, -0.15], [0.16, -0.15], [0.2, 0.05], [0.2, 0.1], [0, 0.13]], 'segments': 16}), (0, 0, 0), (1, 1, 1), '#C08A52'),
+        ('Filling', 'Cylinder', (0, 0.1, 0), (0.3, 0.03, 0.3), l.accent('snack2'))])
     l.block('Blanket', (0, 0.01, 33.5), (3, 0.02, 2.5), '#E8403A')
     for i in range(3):
         l.block(f'Blanket Check {i}', (-1 + i, 0.015, 33.5), (0.5, 0.02, 2.5), '#F4F1EA')
     l.person('picnicker', (0, 0, 34), 180)
-    l.block('Basket', (1.2, 0.2, 33), (0.6, 0.4, 0.4), '#C08A52')
+    l.block('Basket', (1.2, 0.2, 33), (0.6, 0.4, 0.4), '#C08A52', shape=('RoundedBox', {'size': [1, 1, 1], 'radius': 0.12, 'segments': 2}), parts=[
+        ('Handle', ('Torus', {'radius': 0.4, 'tube': 0.05, 'segments': 20, 'sides': 6}), (0, 0.5, 0), (1, 1, 1), '#8A5A3B', (90, 0, 0)),
+        ('Lid Cloth', 'Cube', (0, 0.48, 0), (0.9, 0.08, 0.9), '#F4F1EA')])
     l.prop('Beach Ball', 'sphere', (-6, 0, 20), 0.5, 1, '#3D8BFF')
     l.prop('Lawn Chair 1', 'box', (6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA', look=LAWN_CHAIR)
     l.prop('Lawn Chair 2', 'box', (-6, 0, 30), (0.6, 0.8, 0.6), 5, '#F4F1EA', look=LAWN_CHAIR, rot=(0, 180, 0))
@@ -620,8 +628,15 @@ def raccoon_party(L):
                                      '_cameraTarget0': '@' + views[0], '_cameraTarget': '@' + views[1]}}],
         children=guests)
     l.block('DJ Desk', (0, 0.5, 38), (2, 1, 0.8), '#2B2D42')
-    l.thing('sausage', (-5, 0.15, 12), (0.5, 0.3, 0.3), '#B5654A')
-    l.thing('cake', (-8, 0.15, 21), (0.5, 0.3, 0.5), '#FF8FC8')
+    l.thing('sausage', (-5, 0.15, 12), (0.5, 0.3, 0.3), '#B5654A', parts=[  # a hot dog in its bun
+        ('Bun', ('RoundedBox', {'size': [0.46, 0.16, 0.28], 'radius': 0.07, 'segments': 2}), (0, -0.06, 0), (1, 1, 1), '#E8C872'),
+        ('Sausage', 'Capsule', (0, 0.05, 0), (0.14, 0.26, 0.14), '#B5654A', (0, 0, 90)),
+        ('Relish', 'Cube', (0, 0.12, 0), (0.3, 0.02, 0.05), l.accent('sausage'))])
+    l.thing('cake', (-8, 0.15, 21), (0.5, 0.3, 0.5), '#FF8FC8', parts=[
+        ('Cake', 'Cylinder', (0, -0.04, 0), (0.48, 0.11, 0.48), '#FF8FC8'),
+        ('Icing', 'Cylinder', (0, 0.08, 0), (0.5, 0.02, 0.5), '#F4F1EA'),
+        ('Candle', 'Cylinder', (0, 0.13, 0), (0.04, 0.04, 0.04), l.accent('cake')),
+        ('Flame', 'Sphere', (0, 0.19, 0), (0.04, 0.06, 0.04), '*#FFD98A')])
     l.breakable(None, (6, 0.25, 14), (0.8, 0.5, 0.5), [('Cooler', ('RoundedBox', {'size': [0.8, 0.5, 0.5], 'radius': 0.06, 'segments': 2}), (0, 0, 0), (1, 1, 1), '#4F86B8'),
                                                     ('Lid', 'Cube', (0, 0.27, 0), (0.82, 0.06, 0.52), '#F4F1EA')], stars=2, name='Cooler')
     for i in range(4):
@@ -654,9 +669,18 @@ def raccoon_items1(L):
                            ('Knob', 'Sphere', (front, 0.4, 0.3), (0.04, 0.08, 0.08), '#2B2D42')])
             l.visual(f'Washer Door {side}{i}', 'Cylinder', (x + (0.61 if side == 'W' else -0.61), 0.65, z), (0.7, 0.02, 0.7), '#2B2D42',
                      rot=(0, 0, 90))
-    l.thing('sock', (-4, 0.15, 9), (0.3, 0.3, 0.3), '#FF8FC8')
-    l.thing('shirt', (4, 0.15, 16), (0.5, 0.3, 0.4), '#3D8BFF')
-    l.thing('towel', (-3, 0.15, 23), (0.6, 0.3, 0.5), '#F2C230')
+    l.thing('sock', (-4, 0.15, 9), (0.3, 0.3, 0.3), '#FF8FC8', parts=[  # folded, with a tag
+        ('Folded', ('RoundedBox', {'size': [0.3, 0.24, 0.3], 'radius': 0.06, 'segments': 2}), (0, -0.030, 0), (1, 1, 1), '#FF8FC8'),
+        ('Fold', 'Cube', (0, 0.090, 0), (0.270, 0.01, 0.015), '#F4F1EA'),
+        ('Tag', 'Cube', (0.150, 0, 0), (0.02, 0.1, 0.08), l.accent('sock'))])
+    l.thing('shirt', (4, 0.15, 16), (0.5, 0.3, 0.4), '#4F86B8', parts=[  # folded, with a tag
+        ('Folded', ('RoundedBox', {'size': [0.5, 0.24, 0.4], 'radius': 0.06, 'segments': 2}), (0, -0.030, 0), (1, 1, 1), '#4F86B8'),
+        ('Fold', 'Cube', (0, 0.090, 0), (0.450, 0.01, 0.015), '#F4F1EA'),
+        ('Tag', 'Cube', (0.250, 0, 0), (0.02, 0.1, 0.08), l.accent('shirt'))])
+    l.thing('towel', (-3, 0.15, 23), (0.6, 0.3, 0.5), '#F2C230', parts=[  # folded, with a tag
+        ('Folded', ('RoundedBox', {'size': [0.6, 0.24, 0.5], 'radius': 0.06, 'segments': 2}), (0, -0.030, 0), (1, 1, 1), '#F2C230'),
+        ('Fold', 'Cube', (0, 0.090, 0), (0.540, 0.01, 0.015), '#F4F1EA'),
+        ('Tag', 'Cube', (0.300, 0, 0), (0.02, 0.1, 0.08), l.accent('towel'))])
     # The machine's front is +z: turned round, it faces the door.
     real_prefab(l, 'washer', 'Washer', 'Raccoon/Washer', (0, 0, 37), rot=(0, 180, 0),
                 overrides=[{'type': 'Washer', 'fields': {'_tag': 'washer'}}])
