@@ -265,12 +265,15 @@ def main_menu_scene():
              id="shopGetG"),
     ], id="shop")
     play = node("PlayGroup", rect((0, 0), (0, 0), (0, 0), (1, 1)), [group(1)], [
+        # The caption sits inside the button's strip (centre 160 px up), so a tap on the caption's
+        # blocker reaches the button too.
         node("PlayButton", rect((0, 0), (0, -900), (0, 0), (1, 0.62), (0.5, 0)),
-             [image([0, 0, 0, 0.001], raycast=True), {"type": "NimbusButton", "fields": {"_transition": "None"}}], [], id="play"),
-        node("Bounce", rect((0, -800), (900, 150)), [group(1)], [
-            node("Blocker", stretch(), [image([0, 0, 0, 0.001], raycast=True)], id="playBlocker"),
-            node("Caption", stretch(), [text("TAP TO PLAY", 88, WHITE), outline(4), shadow((4, -7), 0.5)], id="playText"),
-        ], id="playBounce"),
+             [image([0, 0, 0, 0.001], raycast=True), {"type": "NimbusButton", "fields": {"_transition": "None"}}], [
+            node("Bounce", rect((0, 15), (900, 150)), [group(1)], [
+                node("Blocker", stretch(), [image([0, 0, 0, 0.001], raycast=True)], id="playBlocker"),
+                node("Caption", stretch(), [text("TAP TO PLAY", 88, WHITE), outline(4), shadow((4, -7), 0.5)], id="playText"),
+            ], id="playBounce"),
+        ], id="play"),
     ], id="playGroup")
     levels = node("LevelsMap", rect((0, -390), (1000, 130), (0.5, 1)), [group(1), {"type": "LevelsMap", "fields": {
         "_container": "@mapPoints", "_pointSprite": "res:UI/Circle", "_spacing": 105}}], [

@@ -28,6 +28,7 @@
 #include "screens/ResultScreen.h"
 #include "screens/SettingsScreen.h"
 #include "screens/TryScreen.h"
+#include "services/NimbusAppSplash.h"
 #include "services/AdsService.h"
 #include "services/AlertsService.h"
 #include "services/CommonUserInputService.h"
@@ -555,6 +556,37 @@ TEST(MainMenuScreen, TheShopsFreeProjectileComesOnlyWithAWatchedVideoAndOnlyOnce
     EXPECT_FALSE(rig.ads->pending) << "a second video was asked for a projectile already taken";
 }
 
+namespace {
+/// Where the middle of a component's rect is drawn: the HUD and the screens are drawn by the UI
+/// camera, so a tap goes where that camera puts it.
+Vector2 DrawnAt(Component* c) {
+    const auto corners = RectTransform::Of(c->GetGameObject())->WorldCorners();
+    const Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+    const Canvas* canvas = c->GetGameObject()->GetComponentInParent<Canvas>();
+    const Camera* camera = canvas ? canvas->RootCanvas()->WorldCamera() : nullptr;
+    return camera && canvas->RootCanvas()->GetRenderMode() != RenderMode::ScreenSpaceOverlay
+               ? RectTransformUtility::WorldToScreenPoint(camera, middle)
+               : Vector2{middle.x, middle.y};
+}
+}  // namespace
+
+TEST(MainMenuScreen, ATapOnThePlayCaptionStartsTheLevel) {
+    // The caption's touch blocker keeps the tap from the steering zone under it; the button above
+    // it must still take the tap.
+    auto options = Testing::HeadlessWorld::DefaultOptions();
+    options.width = 720;  // the phone's portrait screen
+    options.height = 1280;
+    Testing::HeadlessWorld world(options);
+    world.LoadScene("Main");
+    ASSERT_TRUE(world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() != nullptr; }, 600));
+    ASSERT_TRUE(world.StepUntil([] { return FindObjectsOfType<NimbusTools::NimbusAppSplash>(true).empty(); }, 600));
+    world.Advance(1.0f);
+    MainMenuScreen* menu = NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>();
+    ASSERT_NE(menu->PlayCaption(), nullptr);
+    world.Tap(0, DrawnAt(menu->PlayCaption()));
+    EXPECT_TRUE(world.StepUntil([] { return NimbusTools::UIScreenLayout::FindScreen<MainMenuScreen>() == nullptr; }, 300));
+}
+
 TEST(SettingsScreen, ThePauseButtonTappedTwiceOpensOneWhichTakesNoCloseDuringItsEntranceAndAnswersTheHUDOnce) {
     // The whole game: its boot, its splash, the first level under the menu, the real HUD.
     Testing::HeadlessWorld world;
@@ -568,17 +600,7 @@ TEST(SettingsScreen, ThePauseButtonTappedTwiceOpensOneWhichTakesNoCloseDuringIts
     ASSERT_NE(hud, nullptr);
     Component* pause = hud->PauseButton();
     ASSERT_TRUE(ScreensRig::Shown(pause));
-    // The HUD and the screens are drawn by the UI camera: a button sits where that camera puts the
-    // middle of its rect.
-    auto onScreen = [](Component* c) {
-        const auto corners = RectTransform::Of(c->GetGameObject())->WorldCorners();
-        const Vector3 middle = (corners[0] + corners[2]) * 0.5f;
-        const Canvas* canvas = c->GetGameObject()->GetComponentInParent<Canvas>();
-        const Camera* camera = canvas ? canvas->RootCanvas()->WorldCamera() : nullptr;
-        return camera && canvas->RootCanvas()->GetRenderMode() != RenderMode::ScreenSpaceOverlay
-                   ? RectTransformUtility::WorldToScreenPoint(camera, middle)
-                   : Vector2{middle.x, middle.y};
-    };
+    const auto onScreen = DrawnAt;
     const Vector2 at = onScreen(pause);
     auto settings = [] { return FindObjectsOfType<SettingsScreen>(true); };
     world.Tap(0, at);
