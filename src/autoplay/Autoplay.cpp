@@ -116,27 +116,62 @@ float SignedYaw(Vector3 from, Vector3 to) {
 
 float Elevation(const Vector3& v) { return glm::degrees(std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z))); }
 
+/// The loaded scenes in the order FindObjectsOfType visits them, into a buffer kept from frame
+/// to frame (the bot looks things up every frame; a fresh list each time would allocate).
+const std::vector<Scene*>& LoadedScenes() {
+    static std::vector<Scene*> scenes;
+    scenes.clear();
+    const int count = SceneManager::SceneCount();
+    for (int i = 0; i < count; ++i) scenes.push_back(SceneManager::GetSceneAt(i));
+    if (Scene* kept = SceneManager::DontDestroyOnLoadScene(); kept->RootCount() > 0) scenes.push_back(kept);
+    return scenes;
+}
+
+/// The first active and enabled component of type T over the loaded scenes, in hierarchy order,
+/// that `accept` takes: what a walk over FindObjectsOfType<T>() finds first, without building
+/// the list.
+template <class T, class Accept>
+T* FirstOfType(const std::vector<Scene*>& scenes, Accept&& accept) {
+    T* found = nullptr;
+    for (Scene* scene : scenes) {
+        for (const auto& root : scene->Roots()) {
+            root->ForEachInHierarchy([&](GameObject* go) {
+                if (found || !go->ActiveSelf()) return false;
+                for (const auto& c : go->Components())
+                    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsActiveAndEnabled() && accept(t)) {
+                        found = t;
+                        return false;
+                    }
+                return true;
+            });
+            if (found) return found;
+        }
+    }
+    return found;
+}
+
 /// The target a player is pointed at: the marked (priority) one still in play.
 IProjectileTarget* CurrentTarget() {
-    IProjectileTarget* first = nullptr;
-    for (IProjectileTarget* t : FindObjectsOfType<IProjectileTarget>())
-        if (t->IsPriorityTarget() && !t->Inactive()) {
-            first = t;
-            break;
-        }
-    return first;
+    return FirstOfType<IProjectileTarget>(LoadedScenes(), [](IProjectileTarget* t) { return t->IsPriorityTarget() && !t->Inactive(); });
 }
 
 /// An active, interactable button whose object has one of the names, or nullptr. With `scene`
 /// loaded, only that scene's buttons count (a screen's "Get" is not the one of a screen under it).
 Button* FindButton(std::initializer_list<const char*> names, const char* scene = nullptr) {
-    const Scene* only = scene ? SceneManager::GetSceneByName(scene) : nullptr;
-    for (Button* b : FindObjectsOfType<Button>()) {
-        if (only && b->GetTransform()->Root()->GetGameObject()->GetScene() != only) continue;
+    const std::vector<Scene*>& scenes = LoadedScenes();
+    const Scene* only = nullptr;
+    if (scene)
+        for (Scene* sc : scenes)
+            if (sc->Name() == scene) {
+                only = sc;
+                break;
+            }
+    return FirstOfType<Button>(scenes, [&](Button* b) {
+        if (only && b->GetTransform()->Root()->GetGameObject()->GetScene() != only) return false;
         for (const char* n : names)
-            if (b->GetGameObject()->Name() == n && b->Interactable()) return b;
-    }
-    return nullptr;
+            if (b->GetGameObject()->Name() == n && b->Interactable()) return true;
+        return false;
+    });
 }
 
 /// The result screen's scene, whose buttons the bot takes once a try has ended.
@@ -196,16 +231,29 @@ bool ScreenPoint(Button* b, Vector2& out) {
     return false;
 }
 
+/// Whether `text` holds `word` (lower case), ignoring case.
+bool Mentions(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size() && char(std::tolower(static_cast<unsigned char>(text[i + k]))) == word[k]) ++k;
+        if (k == word.size()) return true;
+    }
+    return false;
+}
+
 /// What the result screen says: 1 a win, 0 a loss, -1 nothing readable (yet).
 int ReadResult() {
-    for (Text* t : FindObjectsOfType<Text>()) {
-        std::string text = t->GetText();
-        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (text.find("fail") != std::string::npos || text.find("try again") != std::string::npos || text.find("lost") != std::string::npos)
-            return 0;
-        if (text.find("win") != std::string::npos || text.find("complete") != std::string::npos) return 1;
-    }
-    return -1;
+    int read = -1;
+    FirstOfType<Text>(LoadedScenes(), [&](Text* t) {
+        const std::string_view text = t->GetText();
+        if (Mentions(text, "fail") || Mentions(text, "try again") || Mentions(text, "lost"))
+            read = 0;
+        else if (Mentions(text, "win") || Mentions(text, "complete"))
+            read = 1;
+        return read >= 0;
+    });
+    return read;
 }
 
 void Tap(Vector2 at) {
