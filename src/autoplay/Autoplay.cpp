@@ -319,6 +319,14 @@ float ClearAhead(const Vector3& from, float yaw, float range) {
     float clear = range;
     for (float offset : {-1.0f, 0.0f, 1.0f}) {
         const Vector3 origin = from + Vector3(0, 0.6f, 0) + side * offset;
+        // Mostly the nearest thing on the lane settles it, and a single-hit ray builds no list;
+        // only with something loose nearest are the hits behind it looked through.
+        RaycastHit nearest;
+        if (!Physics::Raycast(origin, forward, nearest, clear, Physics::AllLayers, QueryTriggerInteraction::Ignore)) continue;
+        if (Collider* c = nearest.GetCollider(); c && !c->AttachedRigidbody()) {
+            clear = std::min(clear, nearest.Distance());
+            continue;
+        }
         for (const RaycastHit& hit : Physics::RaycastAll(origin, forward, clear, Physics::AllLayers, QueryTriggerInteraction::Ignore)) {
             Collider* c = hit.GetCollider();
             if (!c || c->AttachedRigidbody()) continue;  // loose or moving things are pushed aside
