@@ -64,6 +64,12 @@ public:
     virtual void AddTarget(IProjectileTarget* target) = 0;
     virtual void RemoveTarget(IProjectileTarget* target) = 0;
     virtual std::vector<IProjectileTarget*> Targets() const = 0;
+    /// The target when the radar holds exactly one, else nullptr (asked every physics step: a
+    /// radar should answer without building the list).
+    virtual IProjectileTarget* OnlyTarget() const {
+        const std::vector<IProjectileTarget*> targets = Targets();
+        return targets.size() == 1 ? targets[0] : nullptr;
+    }
     /// Whether the target's marker is on screen now.
     virtual bool IsMarkerVisible(IProjectileTarget* target) const = 0;
 };

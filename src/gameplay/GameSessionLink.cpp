@@ -24,9 +24,9 @@ public:
     IProjectileTarget* SingleVisibleRadarTarget() const override {
         IRadar* radar = session->Radar();
         if (!radar) return nullptr;
-        auto targets = radar->Targets();
-        if (targets.size() != 1 || !targets[0] || !radar->IsMarkerVisible(targets[0])) return nullptr;
-        return targets[0];
+        IProjectileTarget* only = radar->OnlyTarget();
+        if (!only || !radar->IsMarkerVisible(only)) return nullptr;
+        return only;
     }
     Engine::Transform* SessionTransform() const override { return session->GetTransform(); }
 };

@@ -162,6 +162,8 @@ std::vector<IProjectileTarget*> Radar::Targets() const {
     return out;
 }
 
+IProjectileTarget* Radar::OnlyTarget() const { return _targets.size() == 1 ? _targets.front().projectileTarget : nullptr; }
+
 bool Radar::IsMarkerVisible(IProjectileTarget* target) const {
     for (const Container& c : _targets)
         if (c.projectileTarget == target) return c.radarTarget && c.radarTarget->IsVisible();

@@ -72,6 +72,7 @@ public:
     void AddTarget(IProjectileTarget* target) override;
     void RemoveTarget(IProjectileTarget* target) override;
     std::vector<IProjectileTarget*> Targets() const override;
+    IProjectileTarget* OnlyTarget() const override;
     bool IsMarkerVisible(IProjectileTarget* target) const override;
     /// The first target's marker sees it in plain view.
     bool IsVisibleRadarTarget() const;
