@@ -10,6 +10,10 @@
 #include <unordered_set>
 
 #include "engine/core/Exceptions.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include "engine/core/Runtime.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
@@ -374,6 +378,11 @@ void Resources::UnloadUnusedAssets() {
         it = s.cache.erase(it);
     }
     s.aliases.clear();
+#if defined(__GLIBC__)
+    // What a level or a screen freed goes back to the system: the allocator keeps the pages of a
+    // peak otherwise, and the resident set would stay at the largest level played so far.
+    malloc_trim(0);
+#endif
 }
 
 void Resources::ResetForTests() {
