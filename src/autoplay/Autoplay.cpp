@@ -129,14 +129,16 @@ const std::vector<Scene*>& LoadedScenes() {
 
 /// The first active and enabled component of type T over the loaded scenes, in hierarchy order,
 /// that `accept` takes: what a walk over FindObjectsOfType<T>() finds first, without building
-/// the list.
-template <class T, class Accept>
-T* FirstOfType(const std::vector<Scene*>& scenes, Accept&& accept) {
+/// the list. Only the components of objects `candidate` takes are looked at (a cheap test that
+/// spares casting every component of the scene).
+template <class T, class Candidate, class Accept>
+T* FirstOfType(const std::vector<Scene*>& scenes, Candidate&& candidate, Accept&& accept) {
     T* found = nullptr;
     for (Scene* scene : scenes) {
         for (const auto& root : scene->Roots()) {
             root->ForEachInHierarchy([&](GameObject* go) {
                 if (found || !go->ActiveSelf()) return false;
+                if (!candidate(go)) return true;
                 for (const auto& c : go->Components())
                     if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsActiveAndEnabled() && accept(t)) {
                         found = t;
@@ -148,6 +150,11 @@ T* FirstOfType(const std::vector<Scene*>& scenes, Accept&& accept) {
         }
     }
     return found;
+}
+
+template <class T, class Accept>
+T* FirstOfType(const std::vector<Scene*>& scenes, Accept&& accept) {
+    return FirstOfType<T>(scenes, [](GameObject*) { return true; }, accept);
 }
 
 /// The target a player is pointed at: the marked (priority) one still in play.
@@ -166,7 +173,12 @@ Button* FindButton(std::initializer_list<const char*> names, const char* scene =
                 only = sc;
                 break;
             }
-    return FirstOfType<Button>(scenes, [&](Button* b) {
+    const auto named = [&](GameObject* go) {
+        for (const char* n : names)
+            if (go->Name() == n) return true;
+        return false;
+    };
+    return FirstOfType<Button>(scenes, named, [&](Button* b) {
         if (only && b->GetTransform()->Root()->GetGameObject()->GetScene() != only) return false;
         for (const char* n : names)
             if (b->GetGameObject()->Name() == n && b->Interactable()) return true;
