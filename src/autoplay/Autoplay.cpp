@@ -133,14 +133,17 @@ const std::vector<Scene*>& LoadedScenes() {
 /// spares casting every component of the scene).
 template <class T, class Candidate, class Accept>
 T* FirstOfType(const std::vector<Scene*>& scenes, Candidate&& candidate, Accept&& accept) {
+    static_assert(!std::is_base_of_v<Transform, T>, "the walk skips the objects' transforms");
     T* found = nullptr;
     for (Scene* scene : scenes) {
         for (const auto& root : scene->Roots()) {
             root->ForEachInHierarchy([&](GameObject* go) {
                 if (found || !go->ActiveSelf()) return false;
                 if (!candidate(go)) return true;
+                const Component* transform = go->GetTransform();
                 for (const auto& c : go->Components())
-                    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsActiveAndEnabled() && accept(t)) {
+                    if (c.get() == transform) continue;  // every object has one; never what is looked for
+                    else if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsActiveAndEnabled() && accept(t)) {
                         found = t;
                         return false;
                     }
@@ -666,7 +669,8 @@ void Tick(float deltaTime, float unscaledDeltaTime) {
         }
         case Phase::WaitResult: {
             if (s.phaseSeconds < 0.5f) return;
-            if (const int read = ReadResult(); read >= 0 && !s.gaveUp) s.won = read == 1;
+            if (!s.gaveUp)  // (a try given up is a loss whatever the screen says)
+                if (const int read = ReadResult(); read >= 0) s.won = read == 1;
             const bool last = s.won || s.tries >= s.settings.maxTries;
             if (Vector2 at; Button* unlock = FindButton({"UnlockButton", "SkipUnlock"}, ResultScene)) {
                 if (ScreenPoint(unlock, at)) {
