@@ -436,6 +436,13 @@ void MainMenuScreen::Play() {
     if (_playing) return;
     _playing = true;
     if (auto* b = _playButton.Get()) b->SetInteractable(false);
+    // On the way out nothing else on the menu takes a tap: a video started now would end after the
+    // menu is gone, and its reward with it.
+    for (AbilityButton* b : {_speedButton.Get(), _powerButton.Get()})
+        if (CanvasGroup* g = b ? b->CanvasGroup() : nullptr) g->SetBlocksRaycasts(false);
+    if (MainMenuShopHandler* sh = _shopHandler.Get())
+        for (CanvasGroup* g : {sh->LeftButtonCanvasGroup(), sh->RightButtonCanvasGroup(), sh->GetButtonCanvasGroup()})
+            if (g) g->SetBlocksRaycasts(false);
     if (MainMenuShopHandler* shop = _shopHandler.Get(); shop && !_isPremiumLevel) {
         GameSaveData* save = GameSaveData::Instance();
         const ProjectileType shown = shop->CurrentProjectile();
