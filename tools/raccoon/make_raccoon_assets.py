@@ -8,9 +8,10 @@ animator controller and clips, and the cage, party and washer prefabs. Determini
 import importlib.util, json, math, os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location('gameplay_assets', os.path.join(HERE, '..', 'gameplay', 'make_gameplay_assets.py'))
-G = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(G)
+# The gameplay generator's helpers, loaded from its file (the tools folders are not packages).
+gameplay_module = importlib.util.spec_from_file_location('gameplay_assets', os.path.join(HERE, '..', 'gameplay', 'make_gameplay_assets.py'))
+G = importlib.util.module_from_spec(gameplay_module)
+gameplay_module.loader.exec_module(G)
 obj, comp, prim, built, instance, prefab, material, hexcol, write_json, RES = (
     G.obj, G.comp, G.prim, G.built, G.instance, G.prefab, G.material, G.hexcol, G.write_json, G.RES)
 
