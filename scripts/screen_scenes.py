@@ -543,24 +543,7 @@ def patch_counter():
 def write_png(path, size, coverage, samples=4):
     """A white picture whose alpha is `coverage(x, y)` (0..1, x and y from 0 to 1, y down),
     averaged over samples x samples points per pixel for smooth edges."""
-    rows = []
-    for py in range(size):
-        row = bytearray([0])
-        for px in range(size):
-            a = 0.0
-            for sy in range(samples):
-                for sx in range(samples):
-                    a += coverage((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
-            row += bytes([255, 255, 255, round(255 * a / (samples * samples))])
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(ROOT, path), "wb") as f:
-        f.write(png)
+    write_rgba_png(path, size, lambda x, y: (1.0, 1.0, 1.0, coverage(x, y)), samples)
 
 
 def write_rgba_png(path, size, paint, samples=3):
