@@ -384,16 +384,17 @@ def try_scene():
     return canvas_root("TryScreen", fields, [
         node("Shadow", stretch(), [image([0.03, 0.04, 0.12, 0], raycast=True)], id="shadow"),
         safe([
-            # A card of its own, so the menu under the shadow does not show through the offer.
-            node("Card", rect((0, -100), (960, 1280)), [image(hexc("#2B2D42", 0.97), ROUNDED, True)]),
-            label("TryText", "TRY IT FOR FREE!", 88, GOLD, (0, 540), (1000, 160), id="tryText"),
-            node("Shine", rect((0, 200), (800, 800)), [group(0)], [
+            # A card of its own below the levels map, so the menu under the shadow does not show
+            # through the offer; the title sits inside it.
+            node("Card", rect((0, -160), (960, 1200)), [image(hexc("#2B2D42", 0.97), ROUNDED, True)]),
+            label("TryText", "TRY IT FOR FREE!", 88, GOLD, (0, 370), (900, 160), id="tryText"),
+            node("Shine", rect((0, 150), (800, 800)), [group(0)], [
                 node("Rays", stretch(), [{"type": "RaysImage", "fields": {"_color": [1, 0.9, 0.5, 0.35], "_raysCount": 14,
                                           "_rayWidth": 0.5, "_innerRadius": 0.05, "_raycastTarget": False}},
                                          {"type": "RotatingRays", "fields": {}}]),
                 node("Glow", rect((0, 0), (580, 580)), [image([1, 0.95, 0.7, 0.8], "res:UI/Framework/Glow"), {"type": "Shine", "fields": {}}]),
             ], id="shine"),
-            node("Base", rect((0, 200), (400, 400)), [], [
+            node("Base", rect((0, 150), (400, 400)), [], [
                 node("Anchor", stretch(), [], [
                     node("Icon", rect((0, 0), (320, 320)), [image([0.3, 0.75, 1.0, 1], "res:UI/Circle", _preserveAspect=True)],
                          [node("Mark", stretch(), [text("!", 200, WHITE), shadow((5, -7), 0.35)])], id="icon")], id="anchor"),
